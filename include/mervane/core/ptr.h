@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "mervane/core/shared.h"
+#include "mervane/platform/com_error.h"
+
+namespace mervane {
+
+// Tag for taking over a reference that a creator already took.
+struct AdoptRef {
+    explicit AdoptRef() = default;
+};
+inline constexpr AdoptRef adopt{};
+
+// Owns one reference to an object, or nothing. Conversions between interfaces
+// are run-time casts that give an empty pointer on a mismatch; identity and
+// order go by the object's IShared part.
+template <class T>
+class MVNPtr : public PtrBase {
+public:
+    using element_type = T;
+
+    MVNPtr() noexcept = default;
+    MVNPtr(std::nullptr_t) noexcept {}
+    MVNPtr(T* p) noexcept : p_(p) { acquire(Shared(p_)); }
+    MVNPtr(T* p, AdoptRef) noexcept : p_(p) {}
+    MVNPtr(const MVNPtr& other) noexcept : MVNPtr(other.p_) {}
+    MVNPtr(MVNPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    template <class U>
+    MVNPtr(U* p) noexcept : MVNPtr(Cast(p))
+    {
+    }
+    template <class U>
+    MVNPtr(const MVNPtr<U>& other) noexcept : MVNPtr(Cast(other.get()))
+    {
+    }
+    // Adopting a converted pointer: the reference moves over, or is given
+    // back when the object does not implement T.
+    template <class U>
+    MVNPtr(MVNPtr<U>&& other) noexcept : MVNPtr(Cast(other.get()))
+    {
+        other.Reset();
+    }
+
+    ~MVNPtr() { release(Shared(p_)); }
+
+    MVNPtr& operator=(const MVNPtr& other)
+    {
+        Assign(other.p_);
+        return *this;
+    }
+    MVNPtr& operator=(MVNPtr&& other) noexcept
+    {
+        T* old = std::exchange(p_, std::exchange(other.p_, nullptr));
+        release(Shared(old));
+        return *this;
+    }
+    MVNPtr& operator=(std::nullptr_t)
+    {
+        Reset();
+        return *this;
+    }
+    MVNPtr& operator=(T* p)
+    {
+        Assign(p);
+        return *this;
+    }
+    template <class U>
+    MVNPtr& operator=(U* p)
+    {
+        Assign(Cast(p));
+        return *this;
+    }
+    template <class U>
+    MVNPtr& operator=(const MVNPtr<U>& other)
+    {
+        Assign(Cast(other.get()));
+        return *this;
+    }
+
+    T* operator->() const
+    {
+        if (!p_)
+            throw _com_error(1);
+        return p_;
+    }
+    T& operator*() const { return *operator->(); }
+
+    T* get() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    bool operator!() const noexcept { return p_ == nullptr; }
+
+    // The pointer is cleared before the object is given back, so teardown
+    // never sees this pointer naming a dying object.
+    void Reset() { release(Shared(std::exchange(p_, nullptr))); }
+
+    // Hands the object out with one reference for the receiver.
+    template <class U>
+    bool CopyTo(U** out) const
+    {
+        if (!out)
+            return false;
+        U* converted = p_ ? MVNPtr<U>::Cast(p_) : nullptr;
+        if (converted)
+            acquire(converted);
+        *out = converted;
+        return true;
+    }
+
+    // The identity of the object: the address of its IShared part.
+    IShared* Identity() const noexcept { return Shared(p_); }
+
+    template <class U>
+    static T* Cast(U* p) noexcept
+    {
+        if constexpr (std::is_convertible_v<U*, T*>)
+            return p;
+        else
+            return dynamic_cast<T*>(p);
+    }
+
+private:
+    template <class U>
+    friend class MVNPtr;
+
+    static IShared* Shared(T* p) noexcept { return p; }
+
+    void Assign(T* p)
+    {
+        acquire(Shared(p));
+        release(Shared(std::exchange(p_, p)));
+    }
+
+    T* p_ = nullptr;
+};
+
+template <class T, class U>
+bool operator==(const MVNPtr<T>& a, const MVNPtr<U>& b) noexcept
+{
+    return a.Identity() == b.Identity();
+}
+
+template <class T>
+bool operator==(const MVNPtr<T>& a, std::nullptr_t) noexcept
+{
+    return !a;
+}
+
+// Empty first, then by identity.
+template <class T, class U>
+bool operator<(const MVNPtr<T>& a, const MVNPtr<U>& b) noexcept
+{
+    return std::less<const IShared*>()(a.Identity(), b.Identity());
+}
+
+// Hands a fresh object out through an out-parameter with one reference for
+// the receiver; `out` stays as it was when either side is empty.
+template <class T>
+bool HandOut(MVNPtr<T> source, T** out)
+{
+    if (source && out) {
+        *out = source.get();
+        source.Identity()->AddRef();
+    }
+    return true;
+}
+
+// Creates an object and adopts the creator's reference.
+template <class C, class... Args>
+MVNPtr<C> MakeInstance(Args&&... args)
+{
+    return MVNPtr<C>(CreateInstance<C>(std::forward<Args>(args)...), adopt);
+}
+
+}  // namespace mervane
+
+template <class T>
+struct std::hash<mervane::MVNPtr<T>> {
+    std::size_t operator()(const mervane::MVNPtr<T>& p) const noexcept
+    {
+        return std::hash<const mervane::IShared*>()(p.Identity());
+    }
+};

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Mervane and runs every test. With --sanitize: the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build
+flags=(-DMERVANE_WERROR=ON)
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build=build-sanitize
+  flags+=(-DMERVANE_SANITIZE=ON -DMERVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
+
+cmake -S . -B "$build" -G Ninja "${flags[@]}"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

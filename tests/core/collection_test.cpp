@@ -1,0 +1,192 @@
+#include "mervane/core/collection.h"
+
+#include <gtest/gtest.h>
+
+#include "support/probe.h"
+
+namespace mervane {
+namespace {
+
+using testing::EventLog;
+using testing::IProbe;
+using testing::Probe;
+
+using Probes = ICollectionImpl<IProbe>;
+
+struct ProbeCollection : Probes {};
+
+MVNPtr<ProbeCollection> NewCollection()
+{
+    return MakeInstance<ProbeCollection>();
+}
+
+MVNPtr<IProbe> NewProbe(EventLog* log, std::string name)
+{
+    return MakeInstance<Probe>(log, std::move(name));
+}
+
+std::vector<std::string> Names(Probes& list)
+{
+    std::vector<std::string> names;
+    for (std::int32_t i = 1; i <= list.GetCount(); ++i)
+        names.push_back(list.GetItem(i)->Name());
+    return names;
+}
+
+TEST(CollectionTest, IndexTable)
+{
+    auto list = NewCollection();
+    IProbe* sentinel = reinterpret_cast<IProbe*>(0x10);
+    struct Case {
+        std::int32_t index;
+        bool answer;
+        const char* name;
+    };
+    for (std::int32_t index : {0, -3, 1, 2}) {
+        IProbe* out = sentinel;
+        EXPECT_FALSE(list->get_Item(index, &out)) << index;
+        EXPECT_EQ(out, sentinel);
+        EXPECT_FALSE(list->GetItem(index)) << index;
+    }
+
+    auto a = NewProbe(nullptr, "a"), b = NewProbe(nullptr, "b"), c = NewProbe(nullptr, "c");
+    list->Add(a.get());
+    list->Add(b.get());
+    list->Add(c.get());
+    for (const Case& row : {Case{0, true, "a"}, Case{-3, true, "a"}, Case{1, true, "a"}, Case{2, true, "b"},
+                            Case{3, true, "c"}, Case{4, false, nullptr}, Case{1000, false, nullptr}}) {
+        IProbe* out = sentinel;
+        EXPECT_EQ(list->get_Item(row.index, &out), row.answer) << row.index;
+        if (row.answer) {
+            EXPECT_EQ(out->Name(), row.name);
+            EXPECT_EQ(out->GetRef(), 3);
+            PtrBase::release(out);
+        } else {
+            EXPECT_EQ(out, sentinel);
+            EXPECT_FALSE(list->GetItem(row.index));
+        }
+    }
+    EXPECT_FALSE(list->get_Item(1, nullptr));
+    EXPECT_EQ(list->GetItem(2)->GetRef(), 3);
+    EXPECT_EQ(b->GetRef(), 2);
+}
+
+TEST(CollectionTest, AddKeepsOrderAndIgnoresDuplicatesAndNull)
+{
+    auto list = NewCollection();
+    auto a = NewProbe(nullptr, "a"), b = NewProbe(nullptr, "b");
+    EXPECT_FALSE(list->Add(nullptr));
+    EXPECT_TRUE(list->Add(a.get()));
+    EXPECT_TRUE(list->Add(b.get()));
+    EXPECT_TRUE(list->Add(a.get()));
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(a->GetRef(), 2);
+}
+
+TEST(CollectionTest, RemoveDropsOnlyThatObjectAndAnswersTrueWhenAbsent)
+{
+    auto list = NewCollection();
+    auto a = NewProbe(nullptr, "a"), b = NewProbe(nullptr, "b"), c = NewProbe(nullptr, "c");
+    for (auto& item : {a, b, c})
+        list->Add(item.get());
+    EXPECT_FALSE(list->Remove(nullptr));
+    EXPECT_TRUE(list->Remove(b.get()));
+    EXPECT_TRUE(list->Remove(b.get()));
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(b->GetRef(), 1);
+    EXPECT_TRUE(list->Clear());
+    EXPECT_TRUE(list->Clear());
+    EXPECT_EQ(list->GetCount(), 0);
+}
+
+TEST(CollectionTest, ObjectHeldOnlyByTheListDiesAtTheEndOfRemove)
+{
+    EventLog log;
+    auto list = NewCollection();
+    IProbe* raw = nullptr;
+    {
+        auto a = NewProbe(&log, "a");
+        list->Add(a.get());
+        raw = a.get();
+    }
+    static_cast<Probe*>(raw)->on_final_release = [&](Probe&) { log.push_back("count " + std::to_string(list->GetCount())); };
+    list->Remove(raw);
+    EXPECT_EQ(log, (EventLog{"a: construct", "a: final construct", "a: final release", "count 0", "a: destroy"}));
+}
+
+TEST(CollectionTest, ClearUnlinksEverythingBeforeReleasingInOrder)
+{
+    EventLog log;
+    auto list = NewCollection();
+    for (const char* name : {"a", "b"}) {
+        auto item = NewProbe(&log, name);
+        static_cast<Probe*>(item.get())->on_final_release = [&log, &list](Probe& self) {
+            log.push_back(self.Name() + " sees " + std::to_string(list->GetCount()));
+        };
+        list->Add(item.get());
+    }
+    log.clear();
+    list->Clear();
+    EXPECT_EQ(log, (EventLog{"a: final release", "a sees 0", "a: destroy", "b: final release", "b sees 0", "b: destroy"}));
+}
+
+TEST(CollectionTest, DestroyingTheListReleasesItsItems)
+{
+    EventLog log;
+    {
+        auto list = NewCollection();
+        list->Add(NewProbe(&log, "a").get());
+    }
+    EXPECT_EQ(log.back(), "a: destroy");
+}
+
+TEST(CollectionTest, CopiesHoldTheSameObjectsWithTheirOwnCount)
+{
+    auto list = NewCollection();
+    auto a = NewProbe(nullptr, "a"), b = NewProbe(nullptr, "b");
+    list->Add(a.get());
+    list->Add(b.get());
+
+    MVNPtr<ProbeCollection> copy(CreateInstance<ProbeCollection>(*list), adopt);
+    EXPECT_EQ(copy->GetRef(), 1);
+    EXPECT_EQ(Names(*copy), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(a->GetRef(), 3);
+
+    auto other = NewCollection();
+    other->Add(NewProbe(nullptr, "c").get());
+    *other = *list;
+    EXPECT_EQ(other->GetRef(), 1);
+    EXPECT_EQ(Names(*other), (std::vector<std::string>{"a", "b"}));
+    *other = *other;
+    EXPECT_EQ(a->GetRef(), 4);
+}
+
+// Large lists switch to an identity index; the answers must not change.
+TEST(CollectionTest, LargeListsKeepTheSameAnswers)
+{
+    auto list = NewCollection();
+    std::vector<MVNPtr<IProbe>> items;
+    for (int i = 0; i < 200; ++i) {
+        items.push_back(NewProbe(nullptr, std::to_string(i)));
+        list->Add(items.back().get());
+    }
+    for (auto& item : items)
+        list->Add(item.get());
+    EXPECT_EQ(list->GetCount(), 200);
+    for (int i = 0; i < 200; i += 2)
+        list->Remove(items[static_cast<std::size_t>(i)].get());
+    EXPECT_EQ(list->GetCount(), 100);
+    EXPECT_EQ(list->GetItem(1)->Name(), "1");
+    EXPECT_EQ(list->GetItem(100)->Name(), "199");
+    list->Add(items[0].get());
+    list->Add(items[1].get());
+    EXPECT_EQ(list->GetCount(), 101);
+    EXPECT_EQ(list->GetItem(101)->Name(), "0");
+
+    MVNPtr<ProbeCollection> copy(CreateInstance<ProbeCollection>(*list), adopt);
+    copy->Add(items[1].get());
+    EXPECT_EQ(copy->GetCount(), 101);
+}
+
+}  // namespace
+}  // namespace mervane

@@ -1,0 +1,182 @@
+#include "mervane/core/ptr.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/probe.h"
+
+namespace mervane {
+namespace {
+
+using testing::EventLog;
+using testing::IOther;
+using testing::IProbe;
+using testing::PlainProbe;
+using testing::Probe;
+
+MVNPtr<Probe> NewProbe(EventLog* log, const char* name)
+{
+    return MakeInstance<Probe>(log, name);
+}
+
+TEST(PtrTest, AdoptingAndCopyingCountReferences)
+{
+    EventLog log;
+    MVNPtr<Probe> a = NewProbe(&log, "a");
+    EXPECT_EQ(a->GetRef(), 1);
+    {
+        MVNPtr<Probe> b(a);
+        MVNPtr<Probe> c(a.get());
+        EXPECT_EQ(a->GetRef(), 3);
+        MVNPtr<Probe> moved(std::move(b));
+        EXPECT_FALSE(b);
+        EXPECT_EQ(a->GetRef(), 3);
+    }
+    EXPECT_EQ(a->GetRef(), 1);
+}
+
+TEST(PtrTest, CastsAcrossInterfacesCompareEqual)
+{
+    MVNPtr<Probe> probe = NewProbe(nullptr, "a");
+    MVNPtr<IProbe> asProbe(probe);
+    MVNPtr<IShared> asShared(asProbe);
+    MVNPtr<IOther> asOther(asShared);
+    ASSERT_TRUE(asOther);
+    EXPECT_EQ(probe->GetRef(), 4);
+    EXPECT_TRUE(asOther == asProbe);
+    EXPECT_TRUE(asShared == probe);
+    EXPECT_FALSE(asOther < asProbe);
+    EXPECT_FALSE(asProbe < asOther);
+}
+
+TEST(PtrTest, FailedCastGivesEmptyPointerAndLeavesCountAlone)
+{
+    MVNPtr<IProbe> plain(MakeInstance<PlainProbe>());
+    MVNPtr<IOther> other(plain);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(plain->GetRef(), 1);
+
+    MVNPtr<IOther> assigned = MakeInstance<Probe>(nullptr, "x");
+    assigned = plain;
+    EXPECT_FALSE(assigned);
+    EXPECT_EQ(plain->GetRef(), 1);
+
+    MVNPtr<IShared> empty;
+    MVNPtr<IProbe> fromEmpty(empty);
+    EXPECT_FALSE(fromEmpty);
+}
+
+TEST(PtrTest, EmptyOrdersFirstAndEqualsOnlyEmpty)
+{
+    MVNPtr<IShared> empty;
+    MVNPtr<IShared> other;
+    MVNPtr<IShared> full(NewProbe(nullptr, "a"));
+    EXPECT_TRUE(empty == other);
+    EXPECT_TRUE(empty < full);
+    EXPECT_FALSE(full < empty);
+    EXPECT_FALSE(empty < other);
+    EXPECT_FALSE(empty == full);
+    EXPECT_TRUE(empty == nullptr);
+
+    std::map<MVNPtr<IShared>, int> byIdentity{{full, 1}, {empty, 0}};
+    EXPECT_EQ(byIdentity.begin()->second, 0);
+}
+
+TEST(PtrTest, CallThroughEmptyPointerThrowsCodeOne)
+{
+    MVNPtr<IProbe> empty;
+    try {
+        empty->Name();
+        FAIL() << "no exception";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), 1);
+    }
+    EXPECT_THROW(*empty, _com_error);
+    EXPECT_FALSE(empty);
+}
+
+TEST(PtrTest, SelfAssignmentOfLastReferenceKeepsObject)
+{
+    EventLog log;
+    MVNPtr<Probe> a = NewProbe(&log, "a");
+    MVNPtr<Probe>& alias = a;
+    a = alias;
+    a = a.get();
+    EXPECT_EQ(a->GetRef(), 1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(PtrTest, AssigningNullTearsDownLastReference)
+{
+    EventLog log;
+    MVNPtr<Probe> a = NewProbe(&log, "a");
+    a = static_cast<Probe*>(nullptr);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(log, (EventLog{"a: construct", "a: final construct", "a: final release", "a: destroy"}));
+}
+
+// While the old object is torn down the pointer must already name the new
+// one (or nothing); teardown code that looks at it must not see a dying object.
+TEST(PtrTest, AssignmentAndResetStoreBeforeReleasingTheOld)
+{
+    MVNPtr<Probe> holder = NewProbe(nullptr, "old");
+    Probe* seenDuringTeardown = reinterpret_cast<Probe*>(1);
+    holder->on_final_release = [&](Probe&) { seenDuringTeardown = holder.get(); };
+    MVNPtr<Probe> replacement = NewProbe(nullptr, "new");
+    holder = replacement;
+    EXPECT_EQ(seenDuringTeardown, replacement.get());
+
+    holder->on_final_release = [&](Probe&) { seenDuringTeardown = holder.get(); };
+    replacement.Reset();
+    holder.Reset();
+    EXPECT_EQ(seenDuringTeardown, nullptr);
+    holder.Reset();
+}
+
+TEST(PtrTest, CopyToHandsOutOneReference)
+{
+    MVNPtr<Probe> probe = NewProbe(nullptr, "a");
+    EXPECT_FALSE(probe.CopyTo(static_cast<IProbe**>(nullptr)));
+
+    IOther* other = nullptr;
+    EXPECT_TRUE(probe.CopyTo(&other));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(probe->GetRef(), 2);
+    PtrBase::release(other);
+
+    IProbe* out = reinterpret_cast<IProbe*>(probe.get());
+    EXPECT_TRUE(MVNPtr<IProbe>().CopyTo(&out));
+    EXPECT_EQ(out, nullptr);
+
+    MVNPtr<IProbe> plain(MakeInstance<PlainProbe>());
+    EXPECT_TRUE(plain.CopyTo(&other));
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(plain->GetRef(), 1);
+}
+
+TEST(PtrTest, HandOutTakesOneReferenceForTheReceiver)
+{
+    MVNPtr<IProbe> probe(NewProbe(nullptr, "a"));
+    IProbe* out = nullptr;
+    EXPECT_TRUE(HandOut(probe, &out));
+    EXPECT_EQ(out, probe.get());
+    EXPECT_EQ(probe->GetRef(), 2);
+    PtrBase::release(out);
+
+    IProbe* untouched = probe.get();
+    EXPECT_TRUE(HandOut(MVNPtr<IProbe>(), &untouched));
+    EXPECT_EQ(untouched, probe.get());
+    EXPECT_TRUE(HandOut(probe, static_cast<IProbe**>(nullptr)));
+    EXPECT_EQ(probe->GetRef(), 1);
+}
+
+TEST(PtrTest, ResetOnEmptyDoesNothing)
+{
+    MVNPtr<IProbe> empty;
+    empty.Reset();
+    EXPECT_FALSE(empty);
+}
+
+}  // namespace
+}  // namespace mervane
