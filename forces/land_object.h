@@ -1,0 +1,29 @@
+#pragma once
+
+#include "forces/element_mixins.h"
+#include "forces/life_events.h"
+#include "mervane/core/interfaces.h"
+#include "mervane/forces/interfaces.h"
+
+namespace mervane {
+
+// A ground object of the map that a mission refers to, made on demand by
+// the runtime registry or by the handbook for a resolved map position.
+class CLandObject : public ILandObject,
+                    public IMissionElementServiceImpl<IMissionElementService>,
+                    public ILifeEventsNotificatorImpl<CLandObject>,
+                    public IWorldIDKeeper {
+public:
+    ~CLandObject() override;
+
+    // LandObjectID 0 and a position of its own, all values 0.
+    bool FinalConstruct() override;
+
+    // The object's own position, not a copy.
+    MVNPtr<IPosition> GetPosition() override;
+
+private:
+    MVNPtr<IPosition> position_;
+};
+
+}  // namespace mervane

@@ -1,0 +1,501 @@
+#include "forces/runtime_boss_info.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "core/concrete_collections.h"
+#include "forces/bosses.h"
+#include "forces/identity.h"
+#include "forces/land_object.h"
+#include "mervane/interfaces.h"
+
+namespace mervane {
+
+// The two directions of the link between a mission and the bosses object
+// its coalitions share. ClearAll keeps them.
+struct CRuntimeBossInfo::MissionLinks {
+    struct CoalitionBosses {
+        MissionRef mission;
+        MVNPtr<ICoalitionBosses> bosses;
+    };
+
+    std::map<MVNPtr<ICoalitionBosses>, MissionRef, ByIdentity> missionOf;
+    std::map<const IShared*, CoalitionBosses> bossesOf;
+};
+
+// Everything else. Keys are ordered by object identity.
+struct CRuntimeBossInfo::Storage {
+    // Child bosses object -> parent.
+    IdentityMap<ICommanderBosses, IUnit> unitOf;
+    IdentityMap<ICountryBosses, ICoalition> coalitionOf;
+    IdentityMap<IGroupBosses, ICountry> countryOf;
+    IdentityMap<ISubGroupBosses, IGroup> groupOfSubGroups;
+    IdentityMap<IUnitBosses, ISubGroup> subGroupOf;
+    IdentityMap<IRouteBosses, IGroup> groupOfRoute;
+    IdentityMap<IRoutePointBosses, IRoute> routeOf;
+    // Parent -> the bosses object its children share.
+    IdentityMap<ICountry, IGroupBosses> groupBosses;
+    IdentityMap<IGroup, ISubGroupBosses> subGroupBosses;
+    IdentityMap<ISubGroup, IUnitBosses> unitBosses;
+    IdentityMap<IUnit, ICommanderBosses> commanderBosses;
+    IdentityMap<IGroup, IRouteBosses> routeBosses;
+    IdentityMap<IRoute, IRoutePointBosses> routePointBosses;
+    IdentityMap<ICoalition, ICountryBosses> countryBosses;
+    IdentityMap<ILifeEventsNotificator, ILifeEventsSubscribers> subscribers;
+    IdentityMap<ITargetInfo, IWorldObjects> targetObjects;
+    IdentityMap<IWorldObject, IWorldObjects> linkedObjects;
+    IdentityMap<IPlaneSpecification, IPlaneCustomData> planeData;
+    MVNPtr<IAirports> airports;
+    std::map<std::int32_t, MVNPtr<ILandObject>> landObjects;
+    std::set<MVNPtr<IWorldObjectSpecification>, ByIdentity> registered;
+    std::map<MVNPtr<IShared>, std::int32_t, ByIdentity> idOf;
+    std::map<std::int32_t, MVNPtr<IShared>> objectOf;
+    std::map<std::string, MVNPtr<IPlaneCustomData>> planeDataByKey;
+};
+
+namespace {
+
+// Placeholder until the handbook service is available.
+MVNPtr<IWLService> GetWorldService()
+{
+    return {};
+}
+
+template <class K, class V>
+MVNPtr<V> LookUp(const IdentityMap<K, V>& map, K* key)
+{
+    const auto found = map.find(IdentityOf(key));
+    return found == map.end() ? MVNPtr<V>() : found->second;
+}
+
+// Insert or overwrite; a replaced value is released only once the map is
+// consistent again, since its teardown may call back into the registry.
+template <class K, class V>
+void Record(IdentityMap<K, V>& map, K* key, V* value)
+{
+    MVNPtr<V> replaced;
+    const auto found = map.find(IdentityOf(key));
+    if (found == map.end()) {
+        map.emplace(MVNPtr<K>(key), MVNPtr<V>(value));
+    } else {
+        replaced = std::move(found->second);
+        found->second = value;
+    }
+}
+
+}  // namespace
+
+CRuntimeBossInfo::CRuntimeBossInfo() : links_(std::make_unique<MissionLinks>()), storage_(std::make_unique<Storage>())
+{
+}
+
+CRuntimeBossInfo::~CRuntimeBossInfo() = default;
+
+bool CRuntimeBossInfo::FinalConstruct()
+{
+    LastMissionID = 0;
+    return true;
+}
+
+void CRuntimeBossInfo::FinalRelease()
+{
+    TearDown();
+}
+
+CRuntimeBossInfo::MissionRef CRuntimeBossInfo::RefTo(IMission* mission)
+{
+    MissionRef ref;
+    ref.mission = mission;
+    if (mission && mission->GetRuntimeBossInfo().Identity() != static_cast<IShared*>(this))
+        ref.held = mission;
+    return ref;
+}
+
+template <class Make>
+MVNPtr<ILandObject> CRuntimeBossInfo::LandObject(std::int32_t worldID, Make findSpecification)
+{
+    const auto found = storage_->landObjects.find(worldID);
+    if (found != storage_->landObjects.end())
+        return found->second;
+    const MVNPtr<IWorldHandBook> handbook = GetWorldService();
+    if (!handbook)
+        return {};
+    const MVNPtr<ILandObjectSpecification> specification = findSpecification(*handbook);
+    if (!specification)
+        return {};
+    const MVNPtr<CLandObject> object = MakeInstance<CLandObject>();
+    object->Specification = specification;
+    object->SetRuntimeBossInfo(this);
+    object->LandObjectID = worldID;
+    if (!tornDown_)
+        storage_->landObjects.try_emplace(worldID, object);
+    return object;
+}
+
+MVNPtr<ILandObject> CRuntimeBossInfo::GetLandObjectByCLSID(std::string specificationCLSID, std::int32_t worldID)
+{
+    return LandObject(worldID, [&specificationCLSID](IWorldHandBook& handbook) {
+        return handbook.FindLandObjectSpecification(specificationCLSID);
+    });
+}
+
+MVNPtr<ILandObject> CRuntimeBossInfo::GetLandObject(std::int32_t specificationID, std::int32_t worldID)
+{
+    return LandObject(worldID, [specificationID](IWorldHandBook& handbook) {
+        return handbook.FindLandObjectSpecificationById(specificationID);
+    });
+}
+
+namespace {
+
+// Get-or-create of a per-key object; a torn-down registry keeps nothing.
+template <class K, class V, class Make>
+MVNPtr<V> Obtain(IdentityMap<K, V>& map, K* key, bool keep, Make make)
+{
+    const auto found = map.find(IdentityOf(key));
+    if (found != map.end())
+        return found->second;
+    MVNPtr<V> made = make();
+    if (!keep)
+        return made;
+    // Making it may have called back and entered the key already.
+    return map.try_emplace(MVNPtr<K>(key), made).first->second;
+}
+
+}  // namespace
+
+MVNPtr<IWorldObjects> CRuntimeBossInfo::GetTargetObjects(ITargetInfo* target)
+{
+    return Obtain(storage_->targetObjects, target, !tornDown_,
+                  [] { return MVNPtr<IWorldObjects>(MakeInstance<CWorldObjects>()); });
+}
+
+MVNPtr<ILifeEventsSubscribers> CRuntimeBossInfo::GetLifeEventsSubscribers(ILifeEventsNotificator* notificator)
+{
+    return Obtain(storage_->subscribers, notificator, !tornDown_,
+                  [] { return MVNPtr<ILifeEventsSubscribers>(MakeInstance<CLifeEventsSubscribers>()); });
+}
+
+MVNPtr<IWorldObjects> CRuntimeBossInfo::GetLinkedObjects(IWorldObject* object)
+{
+    return Obtain(storage_->linkedObjects, object, !tornDown_,
+                  [] { return MVNPtr<IWorldObjects>(MakeInstance<CWorldObjects>()); });
+}
+
+MVNPtr<IRoute> CRuntimeBossInfo::GetRoute(IRoutePointBosses* bosses)
+{
+    return LookUp(storage_->routeOf, bosses);
+}
+
+void CRuntimeBossInfo::SetRoute(IRoutePointBosses* bosses, IRoute* route)
+{
+    if (bosses && route && !tornDown_)
+        Record(storage_->routeOf, bosses, route);
+}
+
+MVNPtr<IGroup> CRuntimeBossInfo::GetGroup(IRouteBosses* bosses)
+{
+    return LookUp(storage_->groupOfRoute, bosses);
+}
+
+void CRuntimeBossInfo::SetGroup(IRouteBosses* bosses, IGroup* group)
+{
+    if (bosses && group && !tornDown_)
+        Record(storage_->groupOfRoute, bosses, group);
+}
+
+MVNPtr<ISubGroup> CRuntimeBossInfo::GetSubGroup(IUnitBosses* bosses)
+{
+    return LookUp(storage_->subGroupOf, bosses);
+}
+
+void CRuntimeBossInfo::SetSubGroup(IUnitBosses* bosses, ISubGroup* subGroup)
+{
+    if (bosses && subGroup && !tornDown_)
+        Record(storage_->subGroupOf, bosses, subGroup);
+}
+
+MVNPtr<IGroup> CRuntimeBossInfo::GetGroup(ISubGroupBosses* bosses)
+{
+    return LookUp(storage_->groupOfSubGroups, bosses);
+}
+
+void CRuntimeBossInfo::SetGroup(ISubGroupBosses* bosses, IGroup* group)
+{
+    if (bosses && group && !tornDown_)
+        Record(storage_->groupOfSubGroups, bosses, group);
+}
+
+MVNPtr<ICountry> CRuntimeBossInfo::GetCountry(IGroupBosses* bosses)
+{
+    return LookUp(storage_->countryOf, bosses);
+}
+
+void CRuntimeBossInfo::SetCountry(IGroupBosses* bosses, ICountry* country)
+{
+    if (bosses && country && !tornDown_)
+        Record(storage_->countryOf, bosses, country);
+}
+
+MVNPtr<IMission> CRuntimeBossInfo::GetMission(ICoalitionBosses* bosses)
+{
+    const auto found = links_->missionOf.find(IdentityOf(bosses));
+    if (found == links_->missionOf.end())
+        return {};
+    return MVNPtr<IMission>(found->second.mission);
+}
+
+void CRuntimeBossInfo::SetMission(ICoalitionBosses* bosses, IMission* mission)
+{
+    if (!bosses || !mission || tornDown_)
+        return;
+    MissionRef ref = RefTo(mission);
+    const auto found = links_->missionOf.find(IdentityOf(bosses));
+    if (found == links_->missionOf.end()) {
+        links_->missionOf.emplace(MVNPtr<ICoalitionBosses>(bosses), std::move(ref));
+    } else {
+        std::swap(found->second, ref);
+    }
+}
+
+MVNPtr<IAirports> CRuntimeBossInfo::GetAirports()
+{
+    return storage_->airports;
+}
+
+void CRuntimeBossInfo::SetAirports(IAirports* airports)
+{
+    if (airports && !tornDown_)
+        storage_->airports = airports;
+}
+
+MVNPtr<ICoalition> CRuntimeBossInfo::GetCoalition(ICountryBosses* bosses)
+{
+    return LookUp(storage_->coalitionOf, bosses);
+}
+
+void CRuntimeBossInfo::SetCoalition(ICountryBosses* bosses, ICoalition* coalition)
+{
+    if (bosses && coalition && !tornDown_)
+        Record(storage_->coalitionOf, bosses, coalition);
+}
+
+MVNPtr<IUnit> CRuntimeBossInfo::GetUnit(ICommanderBosses* bosses)
+{
+    return LookUp(storage_->unitOf, bosses);
+}
+
+void CRuntimeBossInfo::SetUnit(ICommanderBosses* bosses, IUnit* unit)
+{
+    if (bosses && unit && !tornDown_)
+        Record(storage_->unitOf, bosses, unit);
+}
+
+MVNPtr<ICoalitionBosses> CRuntimeBossInfo::GetCoalitionBosses(IMission* mission)
+{
+    const auto found = links_->bossesOf.find(IdentityOf(mission));
+    if (found != links_->bossesOf.end())
+        return found->second.bosses;
+    const MVNPtr<CCoalitionBosses> made = MakeInstance<CCoalitionBosses>();
+    made->SetRuntimeBossInfo(this);
+    made->SetMission(mission);
+    if (tornDown_)
+        return made;
+    MissionLinks::CoalitionBosses entry{RefTo(mission), made};
+    return links_->bossesOf.try_emplace(IdentityOf(mission), std::move(entry)).first->second.bosses;
+}
+
+namespace {
+
+// A new bosses object bound to the registry and to its parent.
+template <class C, class I, class Parent>
+MVNPtr<I> MakeBosses(IRuntimeBossInfo* registry, Parent* parent, bool (I::*setParent)(Parent*))
+{
+    const MVNPtr<C> made = MakeInstance<C>();
+    made->SetRuntimeBossInfo(registry);
+    (static_cast<I&>(*made).*setParent)(parent);
+    return made;
+}
+
+}  // namespace
+
+MVNPtr<ICountryBosses> CRuntimeBossInfo::GetCountryBosses(ICoalition* coalition)
+{
+    return Obtain(storage_->countryBosses, coalition, !tornDown_, [this, coalition] {
+        return MakeBosses<CCountryBosses>(this, coalition, &ICountryBosses::SetCoalition);
+    });
+}
+
+MVNPtr<IGroupBosses> CRuntimeBossInfo::GetGroupBosses(ICountry* country)
+{
+    return Obtain(storage_->groupBosses, country, !tornDown_, [this, country] {
+        return MakeBosses<CGroupBosses>(this, country, &IGroupBosses::SetCountry);
+    });
+}
+
+MVNPtr<ISubGroupBosses> CRuntimeBossInfo::GetSubGroupBosses(IGroup* group)
+{
+    return Obtain(storage_->subGroupBosses, group, !tornDown_, [this, group] {
+        return MakeBosses<CSubGroupBosses>(this, group, &ISubGroupBosses::SetGroup);
+    });
+}
+
+MVNPtr<IUnitBosses> CRuntimeBossInfo::GetUnitBosses(ISubGroup* subGroup)
+{
+    return Obtain(storage_->unitBosses, subGroup, !tornDown_, [this, subGroup] {
+        return MakeBosses<CUnitBosses>(this, subGroup, &IUnitBosses::SetSubGroup);
+    });
+}
+
+MVNPtr<ICommanderBosses> CRuntimeBossInfo::GetCommanderBosses(IUnit* unit)
+{
+    return Obtain(storage_->commanderBosses, unit, !tornDown_, [this, unit] {
+        return MakeBosses<CCommanderBosses>(this, unit, &ICommanderBosses::SetUnit);
+    });
+}
+
+MVNPtr<IRouteBosses> CRuntimeBossInfo::GetRouteBosses(IGroup* group)
+{
+    return Obtain(storage_->routeBosses, group, !tornDown_, [this, group] {
+        return MakeBosses<CRouteBosses>(this, group, &IRouteBosses::SetGroup);
+    });
+}
+
+MVNPtr<IRoutePointBosses> CRuntimeBossInfo::GetRoutePointBosses(IRoute* route)
+{
+    return Obtain(storage_->routePointBosses, route, !tornDown_, [this, route] {
+        return MakeBosses<CRoutePointBosses>(this, route, &IRoutePointBosses::SetRoute);
+    });
+}
+
+// Custom plane data comes with the user's custom data; until then there is
+// none to hand out.
+MVNPtr<IPlaneCustomData> CRuntimeBossInfo::GetPlaneCustomData(std::string)
+{
+    return {};
+}
+
+MVNPtr<IPayloadSpecifications> CRuntimeBossInfo::GetCustomPayloads(IPlaneSpecification*, ITask*)
+{
+    return {};
+}
+
+std::int32_t CRuntimeBossInfo::GetOrAssignID(IShared* object)
+{
+    if (!object || tornDown_)
+        return 0;
+    const auto known = storage_->idOf.find(object);
+    if (known != storage_->idOf.end())
+        return known->second;
+    // IDs start above a counter a damaged file left negative, and skip those
+    // that SetID bound.
+    std::int64_t next = std::int64_t{std::max<std::int32_t>(LastMissionID, 0)} + 1;
+    constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
+    if (next > kLast)
+        return 0;
+    for (auto bound = storage_->objectOf.lower_bound(static_cast<std::int32_t>(next));
+         bound != storage_->objectOf.end() && bound->first == next; ++bound) {
+        if (++next > kLast)
+            return 0;
+    }
+    const auto id = static_cast<std::int32_t>(next);
+    LastMissionID = id;
+    storage_->idOf.emplace(MVNPtr<IShared>(object), id);
+    storage_->objectOf.emplace(id, MVNPtr<IShared>(object));
+    return id;
+}
+
+void CRuntimeBossInfo::SetID(IShared* object, std::int32_t id)
+{
+    if (!object || id == 0 || tornDown_)
+        return;
+    const auto known = storage_->idOf.find(object);
+    if (known != storage_->idOf.end() && known->second != id)
+        return;
+    const auto bound = storage_->objectOf.find(id);
+    if (bound != storage_->objectOf.end() && bound->second.Identity() != object)
+        return;
+    if (known == storage_->idOf.end())
+        storage_->idOf.emplace(MVNPtr<IShared>(object), id);
+    if (bound == storage_->objectOf.end())
+        storage_->objectOf.emplace(id, MVNPtr<IShared>(object));
+}
+
+std::int32_t CRuntimeBossInfo::FindID(IShared* object)
+{
+    const auto known = storage_->idOf.find(object);
+    return known == storage_->idOf.end() ? 0 : known->second;
+}
+
+MVNPtr<IShared> CRuntimeBossInfo::GetObjectByID(std::int32_t id)
+{
+    const auto bound = storage_->objectOf.find(id);
+    return bound == storage_->objectOf.end() ? MVNPtr<IShared>() : bound->second;
+}
+
+// The old contents are moved out first and released last: what they free may
+// call back into the registry, which must then already look cleared.
+bool CRuntimeBossInfo::ClearAll()
+{
+    {
+        Storage cleared;
+        std::swap(*storage_, cleared);
+    }
+    LastMissionID = 0;
+    return true;
+}
+
+void CRuntimeBossInfo::TearDown()
+{
+    tornDown_ = true;
+    {
+        MissionLinks links;
+        Storage cleared;
+        std::swap(*links_, links);
+        std::swap(*storage_, cleared);
+    }
+    LastMissionID = 0;
+}
+
+bool CRuntimeBossInfo::RegisterLandObject(IWorldObject* object)
+{
+    if (!object || tornDown_)
+        return false;
+    const MVNPtr<IWorldObjectSpecification> specification = object->Specification;
+    if (!specification)
+        return false;
+    if (storage_->registered.count(specification.Identity()) != 0)
+        return false;
+    auto* notificator = dynamic_cast<ILifeEventsNotificator*>(object);
+    if (!notificator || !notificator->Subscribe(this))
+        return false;
+    storage_->registered.insert(specification);
+    return true;
+}
+
+bool CRuntimeBossInfo::OnRemoved(IShared* sender)
+{
+    auto* object = dynamic_cast<IWorldObject*>(sender);
+    if (!object)
+        return false;
+    const MVNPtr<IWorldObjectSpecification> specification = object->Specification;
+    if (!specification)
+        return false;
+    const auto found = storage_->registered.find(specification.Identity());
+    if (found != storage_->registered.end())
+        storage_->registered.erase(found);
+    if (auto* notificator = dynamic_cast<ILifeEventsNotificator*>(sender))
+        notificator->Unsubscribe(this);
+    return true;
+}
+
+void TearDownRuntimeBossInfo(IRuntimeBossInfo* registry)
+{
+    if (auto* own = dynamic_cast<CRuntimeBossInfo*>(registry))
+        own->TearDown();
+}
+
+}  // namespace mervane
