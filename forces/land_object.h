@@ -4,6 +4,7 @@
 #include "forces/life_events.h"
 #include "mervane/core/interfaces.h"
 #include "mervane/forces/interfaces.h"
+#include "mervane/handbook/interfaces.h"
 
 namespace mervane {
 
