@@ -1,0 +1,21 @@
+#include "forces/land_object.h"
+
+#include "forces/position.h"
+
+namespace mervane {
+
+CLandObject::~CLandObject() = default;
+
+bool CLandObject::FinalConstruct()
+{
+    LandObjectID = 0;
+    position_ = MVNPtr<IPosition>(CreatePosition(), adopt);
+    return true;
+}
+
+MVNPtr<IPosition> CLandObject::GetPosition()
+{
+    return position_;
+}
+
+}  // namespace mervane

@@ -1,0 +1,12 @@
+#include "forces/position.h"
+
+namespace mervane {
+
+CPosition::~CPosition() = default;
+
+IPosition* CreatePosition()
+{
+    return CreateInstance<CPosition>();
+}
+
+}  // namespace mervane
