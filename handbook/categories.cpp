@@ -27,8 +27,9 @@ MVNPtr<ICategory> CCategories::Find(std::string clsid)
 
 MVNPtr<ICategory> CCategories::FindByID(std::int32_t worldTypeId)
 {
-    return FirstMatch(Entries(),
-                      [worldTypeId](const MVNPtr<ICategory>& category) { return category->WorldTypeID == worldTypeId; });
+    return FirstMatch(Entries(), [worldTypeId](const MVNPtr<ICategory>& category) {
+        return category->WorldTypeID == worldTypeId;
+    });
 }
 
 MVNPtr<ICategory> CCategories::FindByName(std::string name)

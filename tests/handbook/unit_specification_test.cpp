@@ -35,9 +35,14 @@ SpecificationKind Kind(const char* name, std::int32_t rate = 0)
 
 std::vector<SpecificationKind> UnitKinds()
 {
-    return {Kind<CPlaneSpecification>("plane"),       Kind<CCarSpecification>("car"),
-            Kind<CShipSpecification>("ship"),         Kind<CHeliportSpecification>("heliport"),
-            Kind<CFortificationSpecification>("fortification"), Kind<CUnitComplexSpecification>("unit complex")};
+    return {
+        Kind<CPlaneSpecification>("plane"),
+        Kind<CCarSpecification>("car"),
+        Kind<CShipSpecification>("ship"),
+        Kind<CHeliportSpecification>("heliport"),
+        Kind<CFortificationSpecification>("fortification"),
+        Kind<CUnitComplexSpecification>("unit complex"),
+    };
 }
 
 std::vector<SpecificationKind> AllKinds()
