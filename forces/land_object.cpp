@@ -1,7 +1,6 @@
 #include "forces/land_object.h"
 
 #include "forces/position.h"
-#include "mervane/interfaces.h"
 
 namespace mervane {
 

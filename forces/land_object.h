@@ -2,14 +2,14 @@
 
 #include "forces/element_mixins.h"
 #include "forces/life_events.h"
-#include "mervane/core/interfaces.h"
-#include "mervane/forces/interfaces.h"
-#include "mervane/handbook/interfaces.h"
+#include "mervane/interfaces.h"
 
 namespace mervane {
 
-// A ground object of the map that a mission refers to, made on demand by
-// the runtime registry or by the handbook for a resolved map position.
+// An object of the terrain that a mission refers to, made on demand by the
+// runtime registry or by the handbook for a resolved map position.
+// LandObjectID stays 0 until the runtime registry gives it the host's
+// identifier.
 class CLandObject : public ILandObject,
                     public IMissionElementServiceImpl<IMissionElementService>,
                     public ILifeEventsNotificatorImpl<CLandObject>,

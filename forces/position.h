@@ -4,13 +4,13 @@
 
 namespace mervane {
 
-// A position with all six fields 0 until set.
+// A position with all six values 0 until its owner sets them.
 class CPosition : public IPosition {
 public:
     ~CPosition() override;
 };
 
-// The one creator of positions: the result holds one reference to adopt.
+// The one creator of positions; the result holds one reference.
 IPosition* CreatePosition();
 
 }  // namespace mervane

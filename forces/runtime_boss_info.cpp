@@ -10,6 +10,7 @@
 #include "forces/bosses.h"
 #include "forces/identity.h"
 #include "forces/land_object.h"
+#include "handbook/world_service.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {
@@ -57,12 +58,6 @@ struct CRuntimeBossInfo::Storage {
 };
 
 namespace {
-
-// Placeholder until the handbook service is available.
-MVNPtr<IWLService> GetWorldService()
-{
-    return {};
-}
 
 template <class K, class V>
 MVNPtr<V> LookUp(const IdentityMap<K, V>& map, K* key)

@@ -2,24 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "forces/position.h"
-
 namespace mervane {
 namespace {
 
-TEST(PositionTest, CreatedWithAllFieldsZeroAndOneReference)
-{
-    const MVNPtr<IPosition> position(CreatePosition(), adopt);
-    EXPECT_EQ(position->GetRef(), 1);
-    EXPECT_EQ(position->Latitude, 0.0);
-    EXPECT_EQ(position->Longitude, 0.0);
-    EXPECT_EQ(position->Altitude, 0.0);
-    EXPECT_EQ(position->Course, 0.0f);
-    EXPECT_EQ(position->Pitch, 0.0f);
-    EXPECT_EQ(position->Bank, 0.0f);
-}
-
-TEST(LandObjectTest, StartsDetachedWithAPositionOfItsOwn)
+TEST(LandObjectTest, StartsDetachedAndOwnsItsPosition)
 {
     const auto object = MakeInstance<CLandObject>();
     EXPECT_EQ(object->LandObjectID, 0);

@@ -65,7 +65,10 @@ struct MissionGraph {
         registry.GetLinkedObjects(unit.get())->Add(group.get());
         airports->Add(MakeInstance<FakeAirport>().get());
         registry.SetAirports(airports.get());
-        registry.GetLandObject(1, 7);
+        HandbookLandObject(9101, "{OWNERSHIP-TEST-LAND}");
+        registry.GetLandObject(9101, 6);
+        MVNPtr<ILifeEventsNotificator>(registry.GetLandObjectByCLSID("{OWNERSHIP-TEST-LAND}", 7))
+            ->Subscribe(listener.get());
     }
 
     MVNPtr<OwningMission> mission;
@@ -178,6 +181,10 @@ TEST(OwnershipTest, TornDownRegistryRecordsNothingMore)
     registry->SetAirports(MakeInstance<CAirports>().get());
     EXPECT_FALSE(registry->GetAirports());
     EXPECT_EQ(unit->GetRef(), 1);
+    HandbookLandObject(9102, "{OWNERSHIP-TEST-KEPT-NOWHERE}");
+    const auto land = registry->GetLandObject(9102, 7);
+    ASSERT_TRUE(land);
+    EXPECT_NE(registry->GetLandObject(9102, 7), land);
 }
 
 // A campaign with two stages, each holding a mission that owns a registry.

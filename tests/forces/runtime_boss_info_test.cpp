@@ -302,6 +302,57 @@ TEST_F(RegistryTest, CustomPlaneDataIsNotAvailableYet)
     EXPECT_FALSE(registry->GetCustomPayloads(nullptr, nullptr));
 }
 
+class LandObjectLookUpTest : public RegistryTest {
+protected:
+    MVNPtr<ILandObjectSpecification> bridge = HandbookLandObject(9001, "{LAND-OBJECT-TEST-BRIDGE}");
+    MVNPtr<ILandObjectSpecification> tower = HandbookLandObject(9002, "{LAND-OBJECT-TEST-TOWER}");
+};
+
+TEST_F(LandObjectLookUpTest, MadeOnFirstRequestFromTheHandbookAndBoundToTheRegistry)
+{
+    const auto object = registry->GetLandObject(9001, 7);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->LandObjectID, 7);
+    EXPECT_EQ(object->Specification, MVNPtr<IWorldObjectSpecification>(bridge));
+    EXPECT_EQ(MVNPtr<IMissionElementService>(object)->GetRuntimeBossInfo(),
+              MVNPtr<IRuntimeBossInfo>(registry.get()));
+    EXPECT_EQ(registry->GetLandObject(9001, 7), object);
+
+    const auto byCLSID = registry->GetLandObjectByCLSID("{LAND-OBJECT-TEST-TOWER}", 8);
+    ASSERT_TRUE(byCLSID);
+    EXPECT_EQ(byCLSID->LandObjectID, 8);
+    EXPECT_EQ(byCLSID->Specification, MVNPtr<IWorldObjectSpecification>(tower));
+    EXPECT_EQ(MVNPtr<IMissionElementService>(byCLSID)->GetRuntimeBossInfo(),
+              MVNPtr<IRuntimeBossInfo>(registry.get()));
+}
+
+// Keyed by the world ID alone: a later request answers the first object
+// whatever specification it names.
+TEST_F(LandObjectLookUpTest, KeyedByTheWorldIDAlone)
+{
+    const auto object = registry->GetLandObjectByCLSID("{LAND-OBJECT-TEST-BRIDGE}", 7);
+    EXPECT_EQ(registry->GetLandObject(9002, 7), object);
+    EXPECT_EQ(registry->GetLandObjectByCLSID("{LAND-OBJECT-TEST-TOWER}", 7), object);
+    EXPECT_EQ(registry->GetLandObject(-1, 7), object);
+}
+
+TEST_F(LandObjectLookUpTest, UnknownSpecificationMakesNothing)
+{
+    EXPECT_FALSE(registry->GetLandObject(-1, 7));
+    EXPECT_FALSE(registry->GetLandObjectByCLSID("{LAND-OBJECT-TEST-UNKNOWN}", 7));
+    EXPECT_FALSE(registry->GetLandObjectByCLSID("{land-object-test-bridge}", 7));
+    const auto object = registry->GetLandObject(9001, 7);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->Specification, MVNPtr<IWorldObjectSpecification>(bridge));
+}
+
+TEST_F(LandObjectLookUpTest, ClearAllDropsTheLandObjects)
+{
+    const auto object = registry->GetLandObject(9001, 7);
+    registry->ClearAll();
+    EXPECT_NE(registry->GetLandObject(9001, 7), object);
+}
+
 class RegisterLandObjectTest : public RegistryTest {
 protected:
     MVNPtr<CLandObject> Bound(const MVNPtr<IWorldObjectSpecification>& specification)

@@ -16,6 +16,8 @@
 #include "forces/element_mixins.h"
 #include "forces/life_events.h"
 #include "forces/runtime_boss_info.h"
+#include "handbook/world_object_specifications.h"
+#include "handbook/world_service.h"
 #include "mervane/interfaces.h"
 
 namespace mervane::testing {
@@ -40,6 +42,18 @@ public:
 private:
     Deaths* deaths_;
 };
+
+// A land-object specification entered in the process-wide handbook under a
+// world id and a CLSID, as the handbook file's ground objects are.
+inline MVNPtr<ILandObjectSpecification> HandbookLandObject(std::int32_t worldId, const std::string& clsid)
+{
+    const auto specification = MakeInstance<CLandObjectSpecification>();
+    specification->CLSID = clsid;
+    const MVNPtr<IWLService> handbook = GetWorldService();
+    handbook->RegisterLandObjectSpecificationById(worldId, specification.get());
+    handbook->RegisterLandObjectSpecification(clsid, specification.get());
+    return specification;
+}
 
 // A registry ended when the test ends, as its owner would end it; without
 // that, what it holds and what holds it keep each other alive.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+
+#include "handbook/specification_impl.h"
+#include "mervane/interfaces.h"
+
+namespace mervane {
+
+// Aeroplanes and helicopters alike; which handbook map holds a specification
+// tells them apart. Every task's payload list starts with the default
+// "Empty" payload, which all tasks share.
+class CPlaneSpecification : public IUnitSpecificationImpl<IPlaneSpecification> {
+public:
+    ~CPlaneSpecification() override;
+
+    bool FinalConstruct() override;
+
+    bool HasPayload(IPayloadSpecification* payload) override;
+    bool IsCustomPayload(IPayloadSpecification* payload) override;
+    MVNPtr<IPayloadSpecifications> GetPayloads(ITask* task) override;
+    MVNPtr<IPayloadSpecifications> GetCustomPayloads(ITask* task) override;
+    MVNPtr<IPylonSpecifications> GetPylons() override;
+    MVNPtr<ICategories> GetLandRWCategories() override;
+    MVNPtr<ICategories> GetTakeOffRWCategories() override;
+    bool RemoveCustomPayload(ITask* task, IPayloadSpecification* payload) override;
+    bool SaveCustomPayload(ITask* task, IPayloadSpecification* payload) override;
+    MVNPtr<IPylonSpecification> AddPylon() override;
+    MVNPtr<IPayloadSpecification> GetDefaultPayload() override;
+
+private:
+    std::map<MVNPtr<ITask>, MVNPtr<IPayloadSpecifications>> payloads_;
+    MVNPtr<IPylonSpecifications> pylons_;
+    MVNPtr<ICategories> takeOffCategories_;
+    MVNPtr<ICategories> landCategories_;
+    MVNPtr<IPayloadSpecification> defaultPayload_;
+};
+
+}  // namespace mervane

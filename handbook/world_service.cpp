@@ -1,0 +1,478 @@
+#include "handbook/world_service.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "core/concrete_collections.h"
+#include "forces/land_object.h"
+#include "handbook/categories.h"
+#include "handbook/country_specification.h"
+#include "handbook/world_object_specifications.h"
+
+namespace mervane {
+
+namespace {
+
+constexpr double kTimeOfDayBegin = 28800.0;
+constexpr double kTimeOfDayEnd = 72000.0;
+
+constexpr const char* kGroupSpecificationClsid = "{4B9E2456-3A45-4f02-ABDD-A35066CD2820}";
+constexpr const char* kTargetPointClsid = "{241D946E-B1BA-4c74-B7F9-D688018A8689}";
+// The land-object specification a resolved map position is made from.
+constexpr const char* kResolvedLandObjectClsid = "{CD1842EE-C112-4231-938B-D6B0920FBE8A}";
+
+// CLSID and name keys compare byte for byte: no case folding, no brace
+// normalisation.
+template <class V>
+using ByString = std::map<std::string, MVNPtr<V>>;
+template <class V>
+using ById = std::map<std::int32_t, MVNPtr<V>>;
+// Object keys order by identity; an empty key is valid and orders first.
+template <class K, class V>
+using ByObject = std::map<MVNPtr<K>, MVNPtr<V>>;
+
+template <class Map>
+typename Map::mapped_type Find(const Map& map, const typename Map::key_type& key)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return {};
+    return found->second;
+}
+
+// The last registration of a key wins; a null value changes nothing.
+template <class Map, class V>
+void Register(Map& map, typename Map::key_type key, V* value)
+{
+    if (!value)
+        return;
+    map.insert_or_assign(std::move(key), typename Map::mapped_type(value));
+}
+
+// The list kept for an object, made empty on the first request.
+template <class C, class Map, class K>
+typename Map::mapped_type GetOrCreate(Map& map, K* object)
+{
+    const typename Map::key_type key(object);
+    const auto found = map.find(key);
+    if (found != map.end())
+        return found->second;
+    typename Map::mapped_type list = MakeInstance<C>();
+    map.emplace(key, list);
+    return list;
+}
+
+// The library's global reference, and the reference each creation took,
+// which keeps that service alive until the process ends. Both are given
+// back at exit.
+struct WorldServiceGlobals {
+    MVNPtr<IWLService> current;
+    std::vector<MVNPtr<IWLService>> created;
+};
+
+WorldServiceGlobals& Globals()
+{
+    static WorldServiceGlobals globals;
+    return globals;
+}
+
+}  // namespace
+
+struct HandBookStorage {
+    ById<ICategory> categoriesById;
+    ByObject<IUnitSpecification, IPaintSchemes> paintSchemesByUnit;
+    ByObject<ICategory, IWorldObjectSpecifications> specificationsByCategory;
+    ByObject<ICategory, ITasks> tasksByCategory;
+    ByObject<ICategory, IRouteTasks> routeTasksByCategory;
+    ByString<IPaintScheme> paintSchemes;
+    ById<ILandObjectSpecification> landObjectsById;
+    ByString<ILandObjectSpecification> landObjects;
+    ByString<IPlaneSpecification> planes;
+    ByString<IPlaneSpecification> helicopters;
+    ByString<IShipSpecification> ships;
+    ByString<IHeliportSpecification> heliports;
+    ByString<IFortificationSpecification> fortifications;
+    ByString<ICarSpecification> cars;
+    ByString<ITask> tasks;
+    ById<ITask> tasksById;
+    ById<ISkill> skillsById;
+    ByString<ISeason> seasons;
+    ByString<IShared> objects;
+    ByObject<IRouteTaskCategory, IRouteTasks> routeTasksByRouteTaskCategory;
+    ByString<IGroupLogic> groupLogics;
+};
+
+CWorldService::CWorldService() = default;
+
+CWorldService::~CWorldService() = default;
+
+bool CWorldService::FinalConstruct()
+{
+    storage_ = std::make_unique<HandBookStorage>();
+    // Published before anything else is made, so whatever the steps below
+    // create finds this service rather than making another.
+    Globals().current = static_cast<IWLService*>(this);
+
+    skills_ = MakeInstance<CSkills>();
+    cars_ = MakeInstance<CUnitSpecifications>();
+    ships_ = MakeInstance<CUnitSpecifications>();
+    heliports_ = MakeInstance<CUnitSpecifications>();
+
+    routeTaskCategories_ = MakeInstance<CRouteTaskCategories>();
+    airports_ = MakeInstance<CAirportSpecifications>();
+    seasons_ = MakeInstance<CSeasons>();
+    countries_ = MVNPtr<ICountrySpecifications>(CreateCountrySpecifications(), adopt);
+
+    defaultSpecification_ = MakeInstance<CGroupSpecification>();
+    defaultSpecification_->Name = "Group";
+    defaultSpecification_->CLSID = kGroupSpecificationClsid;
+
+    targetPoint_ = MakeInstance<CPlaceSpecification>();
+    targetPoint_->CLSID = kTargetPointClsid;
+    targetPoint_->Name = "Target Point";
+    return true;
+}
+
+void CWorldService::FinalRelease()
+{
+    storage_.reset();
+}
+
+HandBookStorage& CWorldService::Storage()
+{
+    if (!storage_)
+        throw _com_error(1);
+    return *storage_;
+}
+
+MVNPtr<ICountrySpecifications> CWorldService::GetCountrySpecifications()
+{
+    return countries_;
+}
+
+MVNPtr<IAirportSpecifications> CWorldService::GetAirportSpecifications()
+{
+    return airports_;
+}
+
+MVNPtr<ISkills> CWorldService::GetSkills()
+{
+    return skills_;
+}
+
+MVNPtr<ITasks> CWorldService::GetTasksByCategoryId(std::int32_t id)
+{
+    const MVNPtr<ICategory> category = FindCategoryById(id);
+    if (!category)
+        return {};
+    return GetCategoryTasks(category.get());
+}
+
+MVNPtr<IRouteTasks> CWorldService::GetRouteTasksByCategoryId(std::int32_t id)
+{
+    const MVNPtr<ICategory> category = FindCategoryById(id);
+    if (!category)
+        return {};
+    return GetCategoryRouteTasks(category.get());
+}
+
+MVNPtr<ISeasons> CWorldService::GetSeasons()
+{
+    return seasons_;
+}
+
+MVNPtr<IPlaceSpecification> CWorldService::GetTargetPointSpecification()
+{
+    return targetPoint_;
+}
+
+double CWorldService::GetTimeOfDayBegin()
+{
+    return kTimeOfDayBegin;
+}
+
+double CWorldService::GetTimeOfDayEnd()
+{
+    return kTimeOfDayEnd;
+}
+
+MVNPtr<ILandObjectSpecification> CWorldService::FindLandObjectSpecificationById(std::int32_t worldId)
+{
+    return Find(Storage().landObjectsById, worldId);
+}
+
+void CWorldService::RegisterLandObjectSpecificationById(std::int32_t worldId,
+                                                        ILandObjectSpecification* specification)
+{
+    Register(Storage().landObjectsById, worldId, specification);
+}
+
+MVNPtr<ILandObjectSpecification> CWorldService::FindLandObjectSpecification(std::string clsid)
+{
+    return Find(Storage().landObjects, clsid);
+}
+
+void CWorldService::RegisterLandObjectSpecification(std::string clsid, ILandObjectSpecification* specification)
+{
+    Register(Storage().landObjects, std::move(clsid), specification);
+}
+
+MVNPtr<ICategory> CWorldService::FindCategoryById(std::int32_t id)
+{
+    return Find(Storage().categoriesById, id);
+}
+
+void CWorldService::RegisterCategoryById(std::int32_t id, ICategory* category)
+{
+    Register(Storage().categoriesById, id, category);
+}
+
+MVNPtr<IRouteTaskCategories> CWorldService::GetRouteTaskCategories()
+{
+    return routeTaskCategories_;
+}
+
+MVNPtr<IRouteTasks> CWorldService::GetRouteTaskCategoryTasks(IRouteTaskCategory* category)
+{
+    return GetOrCreate<CRouteTasks>(Storage().routeTasksByRouteTaskCategory, category);
+}
+
+MVNPtr<IGroupLogic> CWorldService::FindGroupLogic(std::string clsid)
+{
+    return Find(Storage().groupLogics, clsid);
+}
+
+MVNPtr<ITasks> CWorldService::GetCategoryTasks(ICategory* category)
+{
+    return GetOrCreate<CTasks>(Storage().tasksByCategory, category);
+}
+
+MVNPtr<IRouteTasks> CWorldService::GetCategoryRouteTasks(ICategory* category)
+{
+    return GetOrCreate<CRouteTasks>(Storage().routeTasksByCategory, category);
+}
+
+MVNPtr<IWorldObjectSpecifications> CWorldService::GetCategorySpecifications(ICategory* category)
+{
+    return GetOrCreate<CWorldObjectSpecifications>(Storage().specificationsByCategory, category);
+}
+
+MVNPtr<IPlaneSpecification> CWorldService::FindPlaneSpecification(std::string name)
+{
+    return Find(Storage().planes, name);
+}
+
+void CWorldService::RegisterPlaneSpecification(std::string name, IPlaneSpecification* specification)
+{
+    Register(Storage().planes, std::move(name), specification);
+}
+
+MVNPtr<ICarSpecification> CWorldService::FindCarSpecification(std::string name)
+{
+    return Find(Storage().cars, name);
+}
+
+void CWorldService::RegisterCarSpecification(std::string name, ICarSpecification* specification)
+{
+    Register(Storage().cars, std::move(name), specification);
+}
+
+MVNPtr<IShipSpecification> CWorldService::FindShipSpecification(std::string name)
+{
+    return Find(Storage().ships, name);
+}
+
+void CWorldService::RegisterShipSpecification(std::string name, IShipSpecification* specification)
+{
+    Register(Storage().ships, std::move(name), specification);
+}
+
+MVNPtr<IHeliportSpecification> CWorldService::FindHeliportSpecification(std::string name)
+{
+    return Find(Storage().heliports, name);
+}
+
+void CWorldService::RegisterHeliportSpecification(std::string name, IHeliportSpecification* specification)
+{
+    Register(Storage().heliports, std::move(name), specification);
+}
+
+MVNPtr<IFortificationSpecification> CWorldService::FindFortificationSpecification(std::string name)
+{
+    return Find(Storage().fortifications, name);
+}
+
+void CWorldService::RegisterFortificationSpecification(std::string name, IFortificationSpecification* specification)
+{
+    Register(Storage().fortifications, std::move(name), specification);
+}
+
+MVNPtr<IUnitSpecifications> CWorldService::GetCarSpecifications()
+{
+    return cars_;
+}
+
+MVNPtr<IUnitSpecifications> CWorldService::GetShipSpecifications()
+{
+    return ships_;
+}
+
+MVNPtr<IUnitSpecifications> CWorldService::GetHeliportSpecifications()
+{
+    return heliports_;
+}
+
+MVNPtr<IPlaneSpecification> CWorldService::FindHelicopterSpecification(std::string name)
+{
+    return Find(Storage().helicopters, name);
+}
+
+void CWorldService::RegisterHelicopterSpecification(std::string name, IPlaneSpecification* specification)
+{
+    Register(Storage().helicopters, std::move(name), specification);
+}
+
+MVNPtr<ITask> CWorldService::FindTask(std::string clsid)
+{
+    return Find(Storage().tasks, clsid);
+}
+
+void CWorldService::RegisterTask(std::string clsid, ITask* task)
+{
+    Register(Storage().tasks, std::move(clsid), task);
+}
+
+MVNPtr<ITask> CWorldService::FindTaskById(std::int32_t worldId)
+{
+    return Find(Storage().tasksById, worldId);
+}
+
+void CWorldService::RegisterTaskById(std::int32_t worldId, ITask* task)
+{
+    Register(Storage().tasksById, worldId, task);
+}
+
+MVNPtr<ISkill> CWorldService::FindSkillById(std::int32_t worldId)
+{
+    return Find(Storage().skillsById, worldId);
+}
+
+void CWorldService::RegisterSkillById(std::int32_t worldId, ISkill* skill)
+{
+    Register(Storage().skillsById, worldId, skill);
+}
+
+MVNPtr<ISeason> CWorldService::FindSeason(std::string name)
+{
+    return Find(Storage().seasons, name);
+}
+
+void CWorldService::RegisterSeason(std::string name, ISeason* season)
+{
+    Register(Storage().seasons, std::move(name), season);
+}
+
+MVNPtr<IShared> CWorldService::FindObject(std::string clsid)
+{
+    return Find(Storage().objects, clsid);
+}
+
+void CWorldService::RegisterObject(std::string clsid, IShared* object)
+{
+    Register(Storage().objects, std::move(clsid), object);
+}
+
+MVNPtr<IWorldObjectSpecification> CWorldService::GetDefaultWorldObjectSpecification()
+{
+    return defaultSpecification_;
+}
+
+MVNPtr<IPaintSchemes> CWorldService::GetPaintSchemes(IUnitSpecification* specification)
+{
+    return GetOrCreate<CColorSchemes>(Storage().paintSchemesByUnit, specification);
+}
+
+MVNPtr<IPaintScheme> CWorldService::FindPaintScheme(std::string clsid)
+{
+    return Find(Storage().paintSchemes, clsid);
+}
+
+void CWorldService::RegisterPaintScheme(std::string clsid, IPaintScheme* scheme)
+{
+    Register(Storage().paintSchemes, std::move(clsid), scheme);
+}
+
+bool CWorldService::ResolveObject(IShared* object)
+{
+    if (!object || !resolver_)
+        return false;
+    MVNPtr<IShared> holder(object);
+    resolver_(&holder, resolverContext_);
+    return true;
+}
+
+// The handbook file's sections are read by their own loaders; none is
+// available to this service, so no file loads.
+bool CWorldService::LoadHandBook(std::string)
+{
+    return false;
+}
+
+bool CWorldService::SetObjectResolver(ObjectResolverCallback callback, void* context)
+{
+    if (!callback)
+        return false;
+    resolver_ = callback;
+    resolverContext_ = context;
+    return true;
+}
+
+MVNPtr<IWorldObject> CWorldService::GetWorldObject(std::string clsid)
+{
+    return MVNPtr<IWorldObject>(FindObject(std::move(clsid)));
+}
+
+MVNPtr<ILandObject> CWorldService::GetLandObject(double latitude, double longitude)
+{
+    if (!resolver_)
+        return {};
+    const MVNPtr<ILandObjectSpecification> specification = FindLandObjectSpecification(kResolvedLandObjectClsid);
+    if (!specification)
+        return {};
+    const MVNPtr<ILandObject> object(CreateInstance<CLandObject>(), adopt);
+    object->Specification = specification;
+    const MVNPtr<IPosition> position = object->GetPosition();
+    if (!position)
+        return {};
+    position->Latitude = latitude;
+    position->Longitude = longitude;
+    // The host decides what stands there: it may keep the object, put
+    // another in its place or empty the holder.
+    MVNPtr<IShared> holder(object);
+    resolver_(&holder, resolverContext_);
+    return MVNPtr<ILandObject>(holder);
+}
+
+IWLService* CreateWorldService()
+{
+    return CreateInstance<CWorldService>();
+}
+
+MVNPtr<IWLService> GetWorldService()
+{
+    WorldServiceGlobals& globals = Globals();
+    if (!globals.current) {
+        MVNPtr<IWLService> created(CreateWorldService(), adopt);
+        globals.current = created;
+        globals.created.push_back(std::move(created));
+    }
+    return globals.current;
+}
+
+void ReleaseWorldService()
+{
+    Globals().current.Reset();
+}
+
+}  // namespace mervane

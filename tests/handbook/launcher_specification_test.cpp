@@ -1,0 +1,112 @@
+#include "handbook/launcher_specification.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mervane/interfaces.h"
+
+namespace mervane {
+namespace {
+
+TEST(LauncherSpecificationTest, StartsEmptyWithOneReference)
+{
+    MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
+    EXPECT_EQ(launcher->GetRef(), 1);
+    EXPECT_EQ(launcher->Name, "Unknown Specification");
+    EXPECT_EQ(launcher->CLSID, "");
+    EXPECT_EQ(launcher->Rate, 0);
+    EXPECT_EQ(launcher->Weight, 0.0f);
+    EXPECT_EQ(MVNPtr<IWorldTypeIDKeeper>(launcher)->WorldTypeID, 0);
+    for (const auto& count : {launcher->GetCategories()->GetCount(), launcher->GetRequiredDevices()->GetCount(),
+                              MVNPtr<IDrawElementsKeeper>(launcher)->GetDrawElements()->GetCount()})
+        EXPECT_EQ(count, 0);
+}
+
+TEST(LauncherSpecificationTest, IsAWorldObjectWhoseSpecificationIsItself)
+{
+    MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
+    const MVNPtr<IWorldObject> object(launcher);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->Specification, launcher);
+    EXPECT_EQ(launcher->GetRef(), 2) << "one for each of the two pointers here, none for itself";
+}
+
+TEST(LauncherSpecificationTest, ItsOwnSpecificationDoesNotKeepItAlive)
+{
+    struct Watched : CLauncherSpecification {
+        explicit Watched(bool* gone) : gone_(gone) {}
+        ~Watched() override { *gone_ = true; }
+        bool* gone_;
+    };
+    bool gone = false;
+    MVNPtr<ILauncherSpecification> launcher(CreateInstance<Watched>(&gone), adopt);
+    MVNPtr<IWorldObjectSpecification> viaItself = MVNPtr<IWorldObject>(launcher)->Specification;
+    launcher.Reset();
+    EXPECT_FALSE(gone) << "a counted copy of the self-reference keeps it";
+    viaItself.Reset();
+    EXPECT_TRUE(gone);
+}
+
+TEST(LauncherSpecificationTest, TextureNameFallsBackToTheNameWithDds)
+{
+    MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
+    const struct {
+        const char* name;
+        const char* texture;
+        const char* expected;
+    } cases[] = {
+        {"R-73", "", "R-73.dds"},
+        {"", "", ".dds"},
+        {"R-73", "r73_skin.bmp", "r73_skin.bmp"},
+        {"R-73", "", "R-73.dds"},
+    };
+    for (const auto& c : cases) {
+        launcher->Name = c.name;
+        launcher->SetTextureName(c.texture);
+        EXPECT_EQ(launcher->GetTextureName(), c.expected) << c.name << " / " << c.texture;
+    }
+}
+
+TEST(LauncherSpecificationTest, NewDrawElementsAndArgumentsAreNotListedByThemselves)
+{
+    MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
+    const MVNPtr<IDrawElementsKeeper> keeper(launcher);
+    const MVNPtr<ILauncherElementSpecification> element = keeper->CreateDrawElement();
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->GetRef(), 1);
+    EXPECT_EQ(keeper->GetDrawElements()->GetCount(), 0);
+    EXPECT_NE(keeper->CreateDrawElement(), element);
+
+    ASSERT_TRUE(element->Position);
+    EXPECT_EQ(element->Position->Latitude, 0.0);
+    EXPECT_EQ(element->Position->Altitude, 0.0);
+    EXPECT_EQ(element->ShapeName, "");
+
+    const MVNPtr<IDrawArgument> argument = element->CreateDrawArgument();
+    ASSERT_TRUE(argument);
+    EXPECT_EQ(argument->Key, 0);
+    EXPECT_EQ(argument->Value, 0.0f);
+    EXPECT_EQ(element->GetDrawArguments()->GetCount(), 0);
+
+    element->GetDrawArguments()->Add(argument.get());
+    keeper->GetDrawElements()->Add(element.get());
+    EXPECT_EQ(keeper->GetDrawElements()->GetItem(1)->GetDrawArguments()->GetItem(1), argument);
+}
+
+TEST(LauncherSpecificationsTest, ContainsGoesByIdentity)
+{
+    MVNPtr<ILauncherSpecifications> list = MakeInstance<CLauncherSpecifications>();
+    MVNPtr<ILauncherSpecification> listed(CreateLauncherSpecification(), adopt);
+    MVNPtr<ILauncherSpecification> twin(CreateLauncherSpecification(), adopt);
+    listed->Name = twin->Name = "R-73";
+    listed->CLSID = twin->CLSID = "{R73}";
+    list->Add(listed.get());
+
+    EXPECT_TRUE(list->Contains(listed.get()));
+    EXPECT_FALSE(list->Contains(twin.get()));
+    EXPECT_FALSE(list->Contains(nullptr));
+}
+
+}  // namespace
+}  // namespace mervane

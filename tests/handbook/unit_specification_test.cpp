@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/concrete_collections.h"
+#include "forces/place.h"
+#include "forces/position.h"
+#include "handbook/categories.h"
+#include "handbook/payload_specification.h"
+#include "handbook/plane_specification.h"
+#include "handbook/unit_specifications.h"
+#include "handbook/world_object_specifications.h"
+#include "mervane/interfaces.h"
+#include "support/fake_elements.h"
+
+namespace mervane {
+namespace {
+
+using testing::FakeTask;
+
+struct SpecificationKind {
+    const char* name;
+    std::function<MVNPtr<IWorldObjectSpecification>()> make;
+    std::int32_t rate;
+};
+
+template <class C>
+SpecificationKind Kind(const char* name, std::int32_t rate = 0)
+{
+    return {name, [] { return MVNPtr<IWorldObjectSpecification>(MakeInstance<C>()); }, rate};
+}
+
+std::vector<SpecificationKind> UnitKinds()
+{
+    return {
+        Kind<CPlaneSpecification>("plane"),
+        Kind<CCarSpecification>("car"),
+        Kind<CShipSpecification>("ship"),
+        Kind<CHeliportSpecification>("heliport"),
+        Kind<CFortificationSpecification>("fortification"),
+        Kind<CUnitComplexSpecification>("unit complex"),
+    };
+}
+
+std::vector<SpecificationKind> AllKinds()
+{
+    std::vector<SpecificationKind> kinds = UnitKinds();
+    kinds.push_back(Kind<CCannonSpecification>("cannon"));
+    kinds.push_back(Kind<CAirportSpecification>("airport"));
+    kinds.push_back(Kind<CLandObjectSpecification>("land object", 5));
+    kinds.push_back(Kind<CPlaceSpecification>("place", 5));
+    kinds.push_back(Kind<CGroupSpecification>("group"));
+    return kinds;
+}
+
+TEST(SpecificationTest, EveryKindStartsUnknownWithItsOwnEmptyCategories)
+{
+    std::vector<MVNPtr<ICategories>> seen;
+    for (const auto& kind : AllKinds()) {
+        SCOPED_TRACE(kind.name);
+        const MVNPtr<IWorldObjectSpecification> specification = kind.make();
+        EXPECT_EQ(specification->GetRef(), 1);
+        EXPECT_EQ(specification->Name, "Unknown Specification");
+        EXPECT_EQ(specification->CLSID, "");
+        EXPECT_EQ(specification->Rate, kind.rate);
+        const MVNPtr<ICategories> categories = specification->GetCategories();
+        ASSERT_TRUE(categories);
+        EXPECT_EQ(categories->GetCount(), 0);
+        EXPECT_EQ(specification->GetCategories(), categories);
+        for (const auto& other : seen)
+            EXPECT_NE(other, categories);
+        seen.push_back(categories);
+    }
+}
+
+TEST(SpecificationTest, UnitKindsStartWithAnEmptyTaskListAndNoRanges)
+{
+    for (const auto& kind : UnitKinds()) {
+        SCOPED_TRACE(kind.name);
+        const MVNPtr<IUnitSpecification> unit(kind.make());
+        ASSERT_TRUE(unit);
+        EXPECT_FALSE(unit->Singleton);
+        EXPECT_EQ(unit->DetectionRange, 0.0f);
+        EXPECT_EQ(unit->ThreatRange, 0.0f);
+        const MVNPtr<ITasks> tasks = unit->GetTasks();
+        ASSERT_TRUE(tasks);
+        EXPECT_TRUE(dynamic_cast<CTasks*>(tasks.get()));
+        EXPECT_EQ(tasks->GetCount(), 0);
+        EXPECT_EQ(unit->GetTasks(), tasks);
+    }
+}
+
+TEST(SpecificationTest, CategorySpecificationsAreMadeOnceForEachCategory)
+{
+    MVNPtr<ICategory> cannons(CreateCategory(), adopt);
+    MVNPtr<ICategory> other(CreateCategory(), adopt);
+    for (const auto& kind : UnitKinds()) {
+        SCOPED_TRACE(kind.name);
+        const MVNPtr<IUnitSpecification> unit(kind.make());
+        const MVNPtr<IWorldObjectSpecifications> list = unit->GetCategorySpecifications(cannons.get());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->GetCount(), 0);
+        EXPECT_EQ(unit->GetCategorySpecifications(cannons.get()), list);
+        EXPECT_NE(unit->GetCategorySpecifications(other.get()), list);
+        EXPECT_NE(list, cannons->GetSpecifications()) << "the unit's own list, not the handbook's";
+
+        const MVNPtr<IWorldObjectSpecifications> forNull = unit->GetCategorySpecifications(nullptr);
+        ASSERT_TRUE(forNull);
+        EXPECT_NE(forNull, list);
+        EXPECT_EQ(unit->GetCategorySpecifications(nullptr), forNull);
+    }
+}
+
+TEST(SpecificationTest, CarsAndShipsRunAtOneHundred)
+{
+    EXPECT_EQ(MakeInstance<CCarSpecification>()->MaxSpeed, 100.0f);
+    EXPECT_EQ(MakeInstance<CShipSpecification>()->MaxSpeed, 100.0f);
+    EXPECT_EQ(MakeInstance<CFortificationSpecification>()->ShapeName, "");
+    EXPECT_EQ(MVNPtr<IWorldTypeIDKeeper>(MakeInstance<CAirportSpecification>())->WorldTypeID, 0);
+}
+
+class PlaneSpecificationTest : public ::testing::Test {
+protected:
+    MVNPtr<IPlaneSpecification> plane = MakeInstance<CPlaneSpecification>();
+    MVNPtr<ITask> cap = MakeInstance<FakeTask>();
+    MVNPtr<ITask> strike = MakeInstance<FakeTask>();
+};
+
+TEST_F(PlaneSpecificationTest, StartsWithZeroesAndEmptyLists)
+{
+    EXPECT_FALSE(plane->HumanCockpit);
+    EXPECT_FALSE(plane->SingleInFlight);
+    EXPECT_EQ(plane->Shape, "");
+    for (float value : {plane->EmptyWeight, plane->MaxTakeOffWeight, plane->MaxFuelWeight, plane->WingSpan,
+                        plane->MaxSpeed})
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(plane->MaxHeight, 0);
+
+    ASSERT_TRUE(plane->GetPylons());
+    EXPECT_EQ(plane->GetPylons()->GetCount(), 0);
+    const MVNPtr<ICategories> land = plane->GetLandRWCategories();
+    const MVNPtr<ICategories> takeOff = plane->GetTakeOffRWCategories();
+    ASSERT_TRUE(land);
+    ASSERT_TRUE(takeOff);
+    EXPECT_EQ(land->GetCount(), 0);
+    EXPECT_EQ(takeOff->GetCount(), 0);
+    EXPECT_NE(land, takeOff);
+    EXPECT_NE(land, plane->GetCategories());
+}
+
+TEST_F(PlaneSpecificationTest, TheDefaultPayloadIsAnEmptyPayloadNamedEmpty)
+{
+    const MVNPtr<IPayloadSpecification> empty = plane->GetDefaultPayload();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->Name, "Empty");
+    EXPECT_EQ(empty->CLSID, "");
+    EXPECT_EQ(empty->GetItems()->GetCount(), 0);
+    EXPECT_EQ(plane->GetDefaultPayload(), empty);
+    EXPECT_NE(MakeInstance<CPlaneSpecification>()->GetDefaultPayload(), empty) << "one for each plane type";
+}
+
+TEST_F(PlaneSpecificationTest, EveryTasksPayloadsStartWithTheDefaultPayload)
+{
+    const MVNPtr<IPayloadSpecifications> capPayloads = plane->GetPayloads(cap.get());
+    ASSERT_TRUE(capPayloads);
+    ASSERT_EQ(capPayloads->GetCount(), 1);
+    EXPECT_EQ(capPayloads->GetItem(1), plane->GetDefaultPayload());
+    EXPECT_EQ(plane->GetPayloads(cap.get()), capPayloads);
+
+    MVNPtr<IPayloadSpecification> loaded(CreatePayloadSpecification(), adopt);
+    capPayloads->Add(loaded.get());
+    EXPECT_EQ(plane->GetPayloads(cap.get())->GetItem(2), loaded);
+
+    const MVNPtr<IPayloadSpecifications> strikePayloads = plane->GetPayloads(strike.get());
+    EXPECT_NE(strikePayloads, capPayloads);
+    ASSERT_EQ(strikePayloads->GetCount(), 1);
+    EXPECT_EQ(strikePayloads->GetItem(1), plane->GetDefaultPayload());
+
+    const MVNPtr<IPayloadSpecifications> forNull = plane->GetPayloads(nullptr);
+    ASSERT_TRUE(forNull);
+    EXPECT_EQ(forNull->GetCount(), 1);
+    EXPECT_EQ(plane->GetPayloads(nullptr), forNull);
+}
+
+TEST_F(PlaneSpecificationTest, HasPayloadLooksThroughEveryTaskByIdentity)
+{
+    MVNPtr<IPayloadSpecification> loaded(CreatePayloadSpecification(), adopt);
+    MVNPtr<IPayloadSpecification> twin(CreatePayloadSpecification(), adopt);
+    loaded->CLSID = twin->CLSID = "{P}";
+    EXPECT_FALSE(plane->HasPayload(plane->GetDefaultPayload().get())) << "no task's list is made yet";
+
+    plane->GetPayloads(cap.get());
+    plane->GetPayloads(strike.get())->Add(loaded.get());
+    EXPECT_TRUE(plane->HasPayload(loaded.get()));
+    EXPECT_TRUE(plane->HasPayload(plane->GetDefaultPayload().get()));
+    EXPECT_FALSE(plane->HasPayload(twin.get()));
+    EXPECT_FALSE(plane->HasPayload(nullptr));
+}
+
+TEST_F(PlaneSpecificationTest, CustomPayloadsAreNotTheHandbooks)
+{
+    plane->GetPayloads(cap.get());
+    EXPECT_FALSE(plane->IsCustomPayload(nullptr));
+    EXPECT_FALSE(plane->IsCustomPayload(plane->GetDefaultPayload().get())) << "only the handbook holds it";
+    EXPECT_FALSE(plane->GetCustomPayloads(nullptr));
+}
+
+TEST_F(PlaneSpecificationTest, AddPylonAppendsANewPylon)
+{
+    const MVNPtr<IPylonSpecification> first = plane->AddPylon();
+    const MVNPtr<IPylonSpecification> second = plane->AddPylon();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    const MVNPtr<IPylonSpecifications> pylons = plane->GetPylons();
+    ASSERT_EQ(pylons->GetCount(), 2);
+    EXPECT_EQ(pylons->GetItem(1), first);
+    EXPECT_EQ(pylons->GetItem(2), second);
+    EXPECT_EQ(first->GetRef(), 2);
+}
+
+TEST(UnitComplexSpecificationTest, ItemsKeepTheGivenPositionObject)
+{
+    MVNPtr<IUnitComplexSpecification> complex = MakeInstance<CUnitComplexSpecification>();
+    ASSERT_TRUE(complex->GetItems());
+    EXPECT_EQ(complex->GetItems()->GetCount(), 0);
+
+    MVNPtr<IUnitSpecification> car = MakeInstance<CCarSpecification>();
+    MVNPtr<IPosition> position(CreatePosition(), adopt);
+    const MVNPtr<IUnitComplexItemSpecification> item = complex->AddItem(car.get(), position.get());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->UnitSpecification, car);
+    EXPECT_EQ(item->Position, position);
+    position->Course = 45.0f;
+    EXPECT_EQ(complex->GetItems()->GetItem(1)->Position->Course, 45.0f);
+
+    const MVNPtr<IUnitComplexItemSpecification> again = complex->AddItem(car.get(), position.get());
+    EXPECT_NE(again, item) << "each call adds a member";
+    EXPECT_EQ(complex->GetItems()->GetCount(), 2);
+}
+
+TEST(PlaceSpecificationTest, CreatePlaceMakesANewPlaceOfThisSpecification)
+{
+    MVNPtr<IPlaceSpecification> specification = MakeInstance<CPlaceSpecification>();
+    const MVNPtr<IPlace> place = specification->CreatePlace();
+    ASSERT_TRUE(place);
+    EXPECT_TRUE(dynamic_cast<CPlace*>(place.get()));
+    EXPECT_EQ(place->GetRef(), 1);
+    EXPECT_EQ(place->Specification, specification);
+    ASSERT_TRUE(place->GetPosition());
+    EXPECT_EQ(place->GetPosition()->Latitude, 0.0);
+    EXPECT_NE(specification->CreatePlace(), place);
+}
+
+}  // namespace
+}  // namespace mervane
