@@ -233,6 +233,23 @@ TEST(OwnershipTest, StageLeavingTheCampaignIsForgottenByItsRegistry)
               MVNPtr<IShared>(missionBosses));
 }
 
+TEST(OwnershipTest, StageMovedToAnotherCampaignLeavesNoLinkBehind)
+{
+    auto first = MakeInstance<OwningCampaign>();
+    const auto second = MakeInstance<OwningCampaign>();
+    auto stage = MakeInstance<BoundStage>();
+    stage->SetMission(MakeInstance<StubMission>().get());
+    first->Adopt(stage.get());
+    const MVNPtr<IMissionBosses> firstBosses = stage->mission->Bosses;
+    second->Adopt(stage.get());
+    first->stages.clear();
+    stage.Reset();
+    second->stages.clear();
+
+    EXPECT_FALSE(firstBosses->GetStage());
+    EXPECT_FALSE(first->registry->GetStage(firstBosses.get()));
+}
+
 TEST(OwnershipTest, StageOfNoCampaignRecordedThereIsCounted)
 {
     const auto campaign = MakeInstance<OwningCampaign>();

@@ -382,6 +382,8 @@ public:
     {
         if (!stageBosses)
             return;
+        if (const MVNPtr<ICampaignElementService> previous = bosses)
+            ForgetStage(previous->CampaignBossInfo.get(), this);
         bosses = stageBosses;
         Relink();
     }
