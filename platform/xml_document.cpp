@@ -2,8 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <utility>
 
 #include "mervane/platform/com_error.h"
@@ -393,13 +392,13 @@ XmlDocument::~XmlDocument() = default;
 bool XmlDocument::LoadFile(const char* path)
 {
     std::string bytes;
-    if (path) {
-        std::ifstream file(path, std::ios::binary);
-        if (file) {
-            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-            if (file.bad())
-                bytes.clear();
-        }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
+    if (file) {
+        char block[65536];
+        while (std::size_t got = std::fread(block, 1, sizeof block, file.get()))
+            bytes.append(block, got);
+        if (std::ferror(file.get()))
+            bytes.clear();  // a directory, for one
     }
     return LoadBuffer(bytes);
 }
@@ -426,13 +425,12 @@ std::string XmlDocument::SaveBuffer() const
 
 bool XmlDocument::SaveFile(const char* path) const
 {
-    if (!path)
+    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file)
         return false;
-    std::string bytes = SaveBuffer();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return static_cast<bool>(file);
+    const std::string bytes = SaveBuffer();
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 XmlElement XmlDocument::DocumentElement() const
