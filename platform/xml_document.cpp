@@ -234,16 +234,37 @@ void XmlElement::Steal(XmlElement& other) noexcept
         next_->prev_ = this;
 }
 
+// Refers to `node` of `tree` from now on, staying on the list when the tree
+// is the same: the cursor moves this way, once per step.
+void XmlElement::Point(const std::shared_ptr<XmlTree>& tree, pugi::xml_node_struct* node)
+{
+    if (node && tree == tree_) {
+        node_ = node;
+        return;
+    }
+    Unlink();
+    tree_ = node ? tree : nullptr;
+    node_ = node;
+    Link();
+}
+
 std::string_view XmlElement::Name() const { return node_ ? Node(node_).name() : std::string_view(); }
 
 XmlElement XmlElement::Parent() const
 {
+    XmlElement parent = *this;
+    return parent.ToParent() ? parent : XmlElement();
+}
+
+bool XmlElement::ToParent()
+{
     if (!node_)
-        return {};
+        return false;
     pugi::xml_node parent = Node(node_).parent();
     if (parent.type() != pugi::node_element || parent == tree_->limbo)
-        return {};
-    return XmlElement(tree_, parent.internal_object());
+        return false;
+    node_ = parent.internal_object();
+    return true;
 }
 
 XmlElement XmlElement::AppendElement(std::string_view name)
@@ -370,9 +391,16 @@ std::string XmlElement::Text() const
 
 XmlElement XmlNodeList::Item(int index) const
 {
+    XmlElement element;
+    Get(index, element);
+    return element;
+}
+
+void XmlNodeList::Get(int index, XmlElement& element) const
+{
     if (!tree_ || structure_ != tree_->structure || index < 0 || index >= Length())
         throw _com_error(kErrorInvalidArgument);
-    return XmlElement(tree_, nodes_[static_cast<std::size_t>(index)]);
+    element.Point(tree_, nodes_[static_cast<std::size_t>(index)]);
 }
 
 bool XmlNodeList::IsFreshFor(const XmlElement& context, std::string_view path) const noexcept

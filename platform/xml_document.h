@@ -35,6 +35,8 @@ public:
     std::string_view Name() const;
     // Null for the document element and for a detached element.
     XmlElement Parent() const;
+    // Moves this reference to the parent element; false, unmoved, without one.
+    bool ToParent();
     // A new element `name` appended as the last child.
     XmlElement AppendElement(std::string_view name);
     // Takes the element out of its parent (or out of the document) and lets
@@ -63,6 +65,7 @@ private:
     void Link() noexcept;
     void Unlink() noexcept;
     void Steal(XmlElement& other) noexcept;
+    void Point(const std::shared_ptr<XmlTree>& tree, pugi::xml_node_struct* node);
 
     std::shared_ptr<XmlTree> tree_;
     pugi::xml_node_struct* node_ = nullptr;
@@ -81,6 +84,8 @@ public:
     int Length() const noexcept { return static_cast<int>(nodes_.size()); }
     // Raises _com_error when the list is stale or `index` is out of range.
     XmlElement Item(int index) const;
+    // Item(index), into an existing reference.
+    void Get(int index, XmlElement& element) const;
     // True when the list is what `context.Select(path)` would give now.
     bool IsFreshFor(const XmlElement& context, std::string_view path) const noexcept;
     // Changes whenever an attribute of the tree is written.

@@ -152,15 +152,9 @@ XMLparser& XMLparser::create(const char* name)
 XMLparser& XMLparser::pop()
 {
     Impl& s = *pimpl_;
-    XmlElement parent;
-    if (s.current && !s.document->IsDocumentElement(s.current))
-        parent = s.current.Parent();
     // A removed element has no parent either.
-    if (!parent) {
+    if (!s.current || s.document->IsDocumentElement(s.current) || !s.current.ToParent())
         error("pop() error!");
-        return *this;
-    }
-    s.current = std::move(parent);
     return *this;
 }
 
@@ -185,7 +179,7 @@ XMLparser& XMLparser::ngoto(const char* path, int i)
         error("ngoto(): index is too big or too small");
         return *this;
     }
-    s.current = list.Item(i);
+    list.Get(i, s.current);
     return *this;
 }
 
