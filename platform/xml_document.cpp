@@ -91,7 +91,7 @@ public:
         int elements = 0;
         for (pugi::xml_node child : doc.children())
             elements += child.type() == pugi::node_element;
-        bool ok = result && elements == 1;
+        bool ok = result && elements == 1 && Tidy();
         if (!ok)
             doc.reset();
         AddLimbo();
@@ -148,6 +148,31 @@ public:
     std::uint64_t attributes = 0;
 
 private:
+    // Character references can make what the bytes were checked for: text
+    // that is not UTF-8 (a reference past U+10FFFF or to a surrogate) fails
+    // the load. And the parser drops whitespace-only text, but not when
+    // written as references ("&#10;"): drop that too, so that a saved
+    // document loads back the same.
+    bool Tidy()
+    {
+        pugi::xml_node node = doc.first_child();
+        while (node) {
+            pugi::xml_node next = node.first_child();
+            for (pugi::xml_node up = node; up && !next; up = up.parent())
+                next = up.next_sibling();
+            if (!IsValidUtf8(node.name()) || !IsValidUtf8(node.value()))
+                return false;
+            for (pugi::xml_attribute attribute : node.attributes())
+                if (!IsValidUtf8(attribute.name()) || !IsValidUtf8(attribute.value()))
+                    return false;
+            if (node.type() == pugi::node_pcdata &&
+                std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos)
+                node.parent().remove_child(node);
+            node = next;
+        }
+        return true;
+    }
+
     void AddLimbo()
     {
         limbo = doc.append_child(pugi::node_element);
@@ -442,8 +467,17 @@ bool XmlDocument::LoadBuffer(std::string_view bytes)
 
 std::string XmlDocument::SaveBuffer() const
 {
+    // The library writes a carriage return in text as it is, which a reader
+    // turns into a line feed; a reference keeps it. Text is the only place
+    // one can appear unescaped.
     struct StringWriter : pugi::xml_writer {
-        void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+        void write(const void* data, std::size_t size) override
+        {
+            std::string_view part(static_cast<const char*>(data), size);
+            for (std::size_t cr; (cr = part.find('\r')) != std::string_view::npos; part.remove_prefix(cr + 1))
+                text.append(part.substr(0, cr)).append("&#13;");
+            text.append(part);
+        }
         std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     } writer;
     if (pugi::xml_node root = tree_->DocumentElement())

@@ -109,6 +109,8 @@ TEST(XmlDocumentTest, UnreadableBytesFailAndLeaveTheDocumentEmpty)
         "<a t=\"\xC3\x28\"/>",                // invalid UTF-8
         "<a t=\"\xED\xA0\x80\"/>",            // an encoded surrogate
         "<a t=\"\xE9\"/>",                    // Latin-1 without a declaration
+        "<a t=\"&#x110000;\"/>",               // references past Unicode
+        "<a>&#xD800;</a>",                     // or to a surrogate
         std::string("<a>\0</a>", 8),          // a NUL character
         Utf16(u"<a/>", false, true) + "\x3C", // truncated UTF-16
         std::string("\xFF\xFE\x00\xD8<\x00/\x00>\x00", 10),  // an unpaired surrogate
@@ -132,6 +134,9 @@ TEST(XmlDocumentTest, WhitespaceBetweenElementsIsDroppedButTextIsKept)
 {
     auto doc = Parse("<a>\r\n  <b>  some text </b>\n\t<c>   </c>\n</a>");
     EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><a><b>  some text </b><c/></a>)");
+    // Written as character references it goes too, else it would not survive a save.
+    doc = Parse("<a><b/>&#10; &#32;<c>&#9;</c></a>");
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><a><b/><c/></a>)");
 }
 
 // ---- Saving
@@ -161,11 +166,12 @@ TEST(XmlDocumentTest, BuiltDocumentSavesWithEscapes)
 TEST(XmlDocumentTest, SavedFileLoadsBackAndEmptyDocumentSavesOnlyTheDeclaration)
 {
     const std::string path = ::testing::TempDir() + "xml_document_round_trip.xml";
-    auto doc = Parse("<Root A=\"\x01 tab\t\"><Child/></Root>");
+    auto doc = Parse("<Root A=\"\x01 tab\t\"><Child>line&#13;&#10;end&#1;</Child></Root>");
     ASSERT_TRUE(doc->SaveFile(path.c_str()));
     XmlDocument again;
     ASSERT_TRUE(again.LoadFile(path.c_str()));
     EXPECT_EQ(again.SaveBuffer(), doc->SaveBuffer());
+    EXPECT_EQ(again.DocumentElement().Text(), "line\r\nend\x01");
     std::remove(path.c_str());
 
     EXPECT_EQ(XmlDocument().SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?>)");
