@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses with clang (library instrumented, ASan and
-# UBSan on) into build-fuzz/ and runs each for ${FUZZ_SECONDS:-60} seconds.
-# Any crash, leak, hang or sanitizer report fails the run.
+# Builds the XML fuzzer with clang (library instrumented, ASan and UBSan on)
+# into build-fuzz/ and runs it for ${FUZZ_SECONDS:-60} seconds. Any crash,
+# leak, hang or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -25,7 +25,7 @@ const char* Required(const char* text)
 const char* PathOrAll(const char* path) { return path ? path : "*"; }
 
 // What the messages call the types; the float, double and string setters
-// share the name of the generic value they once went through.
+// report under the name of the generic attribute value.
 template <class T>
 constexpr const char* kTypeName = "class _variant_t";
 template <>
