@@ -40,13 +40,13 @@ void BM_CursorWalk(benchmark::State& state)
     parser.cd("Table");
     for (auto _ : state) {
         Totals totals;
+        std::string name;
         const int count = parser.ncount("Item");
         for (int i = 0; i < count; ++i) {
             std::int32_t id = 0;
             double value = 0;
-            parser.ngoto("Item", i).get_attr("ID", id).get_attr("Value", value);
-            totals.name_chars += parser.get_attr_str("Name").size();
-            parser.pop();
+            parser.ngoto("Item", i).get_attr("ID", id).get_attr("Value", value).get_attr("Name", name).pop();
+            totals.name_chars += name.size();
             totals.ids += id;
             totals.values += value;
         }
@@ -60,16 +60,19 @@ void BM_DirectWalk(benchmark::State& state)
     const std::string text = MakeTable(state.range(0));
     pugi::xml_document doc;
     doc.load_buffer(text.data(), text.size());
-    // The same conversions as the cursor, so that only the walking differs.
+    // The same conversions and string reuse as the cursor walk, so that only
+    // the walking differs.
     auto number = [](const char* text, auto& out) { std::from_chars(text, text + std::strlen(text), out); };
     for (auto _ : state) {
         Totals totals;
+        std::string name;
         for (pugi::xml_node item : doc.child("Table").children("Item")) {
             std::int32_t id = 0;
             double value = 0;
             number(item.attribute("ID").value(), id);
             number(item.attribute("Value").value(), value);
-            totals.name_chars += std::string(item.attribute("Name").value()).size();
+            name = item.attribute("Name").value();
+            totals.name_chars += name.size();
             totals.ids += id;
             totals.values += value;
         }

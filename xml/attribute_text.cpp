@@ -137,6 +137,15 @@ T ParseReal(std::string_view text)
 
 std::int32_t TryParseInteger(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& value)
 {
+    // Plain digits first: nearly every text is just that.
+    std::int64_t plain = 0;
+    const char* end = text.data() + text.size();
+    if (auto [stop, ec] = std::from_chars(text.data(), end, plain); ec == std::errc() && stop == end) {
+        if (plain < low || plain > high)
+            return kErrorOverflow;
+        value = plain;
+        return 0;
+    }
     text = Trim(text);
     bool negative = false;
     if (text.starts_with('+') || text.starts_with('-')) {

@@ -151,9 +151,8 @@ XMLparser& XMLparser::create(const char* name)
 
 XMLparser& XMLparser::pop()
 {
-    Impl& s = *pimpl_;
-    // A removed element has no parent either.
-    if (!s.current || s.document->IsDocumentElement(s.current) || !s.current.ToParent())
+    // The document element has no parent element, nor has a removed one.
+    if (!pimpl_->current || !pimpl_->current.ToParent())
         error("pop() error!");
     return *this;
 }
