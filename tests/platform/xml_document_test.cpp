@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -316,6 +315,7 @@ TEST(XmlDocumentTest, ReferencesOutliveReplacedDocumentElementReloadAndTheDocume
 
     XmlNodeList list = new_root.Select("*");
     doc.reset();  // the last owner of the document goes
+    EXPECT_TRUE(list.IsFreshFor(new_root, "*"));
     EXPECT_STREQ(old_root.Attribute("k"), "1");
     new_root.AppendElement("Still").SetAttribute("ok", "yes");
     EXPECT_EQ(new_root.SelectFirst("Still").Parent(), new_root);
