@@ -1,0 +1,520 @@
+#include "platform/xml_document.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <utility>
+
+#include "mervane/platform/com_error.h"
+#include "platform/result_codes.h"
+#include "platform/xml_encoding.h"
+
+namespace mervane {
+
+namespace {
+
+bool IsNameStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsXmlName(std::string_view name)
+{
+    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
+        return false;
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        if (!IsNameStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
+            return false;
+    }
+    return IsValidUtf8(name);
+}
+
+void RequireName(std::string_view name)
+{
+    if (!IsXmlName(name))
+        throw _com_error(kErrorInvalidArgument);
+}
+
+pugi::xml_node Node(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
+
+bool Matches(pugi::xml_node node, std::string_view step)
+{
+    return node.type() == pugi::node_element && (step == "*" || step == node.name());
+}
+
+// Calls `visit` for each "/"-separated step of a valid path.
+template <class Visit>
+void ForEachStep(std::string_view path, Visit visit)
+{
+    for (;;) {
+        std::size_t slash = path.find('/');
+        visit(path.substr(0, slash));
+        if (slash == std::string_view::npos)
+            return;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+// Frees a subtree leaf first, so that no deep recursion happens inside the
+// XML library however deep the subtree is.
+void Destroy(pugi::xml_node top)
+{
+    pugi::xml_node node = top;
+    for (;;) {
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        if (node == top)
+            break;
+        pugi::xml_node parent = node.parent();
+        parent.remove_child(node);
+        node = parent;
+    }
+    top.parent().remove_child(top);
+}
+
+}  // namespace
+
+// The nodes of one document tree, the elements taken out of it, and the
+// references into it.
+class XmlTree {
+public:
+    XmlTree() { AddLimbo(); }
+
+    // Parses UTF-8 text; false when it is not one well-formed element tree.
+    bool Parse(const std::string& text)
+    {
+        pugi::xml_parse_result result =
+            doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        int elements = 0;
+        for (pugi::xml_node child : doc.children())
+            elements += child.type() == pugi::node_element;
+        bool ok = result && elements == 1 && Tidy();
+        if (!ok)
+            doc.reset();
+        AddLimbo();
+        return ok;
+    }
+
+    pugi::xml_node DocumentElement() const
+    {
+        for (pugi::xml_node child : doc.children())
+            if (child.type() == pugi::node_element && child != limbo)
+                return child;
+        return {};
+    }
+
+    // Moves the subtree out of the tree; it is freed unless referenced.
+    void TakeOut(pugi::xml_node node)
+    {
+        if (node.parent() == limbo)
+            return;
+        limbo.append_move(node);
+        ++structure;
+        FreeUnreferenced();
+    }
+
+    void Appended() { ++structure; }
+
+    bool IsInside(pugi::xml_node_struct* node, pugi::xml_node top) const
+    {
+        for (pugi::xml_node n = Node(node); n; n = n.parent())
+            if (n == top)
+                return true;
+        return false;
+    }
+
+    void FreeUnreferenced()
+    {
+        for (pugi::xml_node taken = limbo.first_child(); taken;) {
+            pugi::xml_node next = taken.next_sibling();
+            bool referenced = false;
+            for (const XmlElement* h = handles; h && !referenced; h = h->next_)
+                referenced = IsInside(h->node_, taken);
+            if (!referenced)
+                Destroy(taken);
+            taken = next;
+        }
+    }
+
+    pugi::xml_document doc;
+    // A nameless element beside the document element that holds removed
+    // elements while references to them remain; never selected or saved.
+    pugi::xml_node limbo;
+    XmlElement* handles = nullptr;
+    std::uint64_t structure = 0;
+    std::uint64_t attributes = 0;
+
+private:
+    // Character references can make what the bytes were checked for: text
+    // that is not UTF-8 (a reference past U+10FFFF or to a surrogate) fails
+    // the load. And the parser drops whitespace-only text, but not when
+    // written as references ("&#10;"): drop that too, so that a saved
+    // document loads back the same.
+    bool Tidy()
+    {
+        pugi::xml_node node = doc.first_child();
+        while (node) {
+            pugi::xml_node next = node.first_child();
+            for (pugi::xml_node up = node; up && !next; up = up.parent())
+                next = up.next_sibling();
+            if (!IsValidUtf8(node.name()) || !IsValidUtf8(node.value()))
+                return false;
+            for (pugi::xml_attribute attribute : node.attributes())
+                if (!IsValidUtf8(attribute.name()) || !IsValidUtf8(attribute.value()))
+                    return false;
+            if (node.type() == pugi::node_pcdata &&
+                std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos)
+                node.parent().remove_child(node);
+            node = next;
+        }
+        return true;
+    }
+
+    void AddLimbo()
+    {
+        limbo = doc.append_child(pugi::node_element);
+        if (!limbo)
+            throw _com_error(kErrorOutOfMemory);
+    }
+};
+
+// ---- XmlElement
+
+XmlElement::XmlElement(std::shared_ptr<XmlTree> tree, pugi::xml_node_struct* node)
+    : tree_(node ? std::move(tree) : nullptr), node_(node)
+{
+    Link();
+}
+
+XmlElement::XmlElement(const XmlElement& other) : tree_(other.tree_), node_(other.node_) { Link(); }
+
+XmlElement::XmlElement(XmlElement&& other) noexcept { Steal(other); }
+
+XmlElement& XmlElement::operator=(const XmlElement& other)
+{
+    if (tree_ == other.tree_) {
+        node_ = other.node_;
+        return *this;
+    }
+    Unlink();
+    tree_ = other.tree_;
+    node_ = other.node_;
+    Link();
+    return *this;
+}
+
+XmlElement& XmlElement::operator=(XmlElement&& other) noexcept
+{
+    if (this != &other) {
+        Unlink();
+        tree_.reset();
+        Steal(other);
+    }
+    return *this;
+}
+
+XmlElement::~XmlElement() { Unlink(); }
+
+void XmlElement::Link() noexcept
+{
+    if (!tree_)
+        return;
+    prev_ = nullptr;
+    next_ = tree_->handles;
+    if (next_)
+        next_->prev_ = this;
+    tree_->handles = this;
+}
+
+void XmlElement::Unlink() noexcept
+{
+    if (!tree_)
+        return;
+    if (prev_)
+        prev_->next_ = next_;
+    else
+        tree_->handles = next_;
+    if (next_)
+        next_->prev_ = prev_;
+    prev_ = next_ = nullptr;
+}
+
+// Takes over `other`'s place on the reference list; `other` becomes null.
+void XmlElement::Steal(XmlElement& other) noexcept
+{
+    tree_ = std::move(other.tree_);
+    node_ = std::exchange(other.node_, nullptr);
+    prev_ = std::exchange(other.prev_, nullptr);
+    next_ = std::exchange(other.next_, nullptr);
+    if (!tree_)
+        return;
+    if (prev_)
+        prev_->next_ = this;
+    else
+        tree_->handles = this;
+    if (next_)
+        next_->prev_ = this;
+}
+
+// Refers to `node` of `tree` from now on, staying on the list when the tree
+// is the same: the cursor moves this way, once per step.
+void XmlElement::Point(const std::shared_ptr<XmlTree>& tree, pugi::xml_node_struct* node)
+{
+    if (node && tree == tree_) {
+        node_ = node;
+        return;
+    }
+    Unlink();
+    tree_ = node ? tree : nullptr;
+    node_ = node;
+    Link();
+}
+
+std::string_view XmlElement::Name() const { return node_ ? Node(node_).name() : std::string_view(); }
+
+XmlElement XmlElement::Parent() const
+{
+    XmlElement parent = *this;
+    return parent.ToParent() ? parent : XmlElement();
+}
+
+bool XmlElement::ToParent()
+{
+    if (!node_)
+        return false;
+    pugi::xml_node parent = Node(node_).parent();
+    if (parent.type() != pugi::node_element || parent == tree_->limbo)
+        return false;
+    node_ = parent.internal_object();
+    return true;
+}
+
+XmlElement XmlElement::AppendElement(std::string_view name)
+{
+    if (!node_)
+        throw _com_error(kErrorPointer);
+    RequireName(name);
+    pugi::xml_node child = Node(node_).append_child(pugi::node_element);
+    if (!child || !child.set_name(std::string(name).c_str()))
+        throw _com_error(kErrorOutOfMemory);
+    tree_->Appended();
+    return XmlElement(tree_, child.internal_object());
+}
+
+void XmlElement::Remove()
+{
+    if (!node_)
+        return;
+    std::shared_ptr<XmlTree> tree = tree_;
+    pugi::xml_node node = Node(node_);
+    Unlink();
+    tree_.reset();
+    node_ = nullptr;
+    tree->TakeOut(node);
+}
+
+bool XmlElement::IsValidPath(std::string_view path)
+{
+    bool valid = true;
+    ForEachStep(path, [&](std::string_view step) { valid = valid && (step == "*" || IsXmlName(step)); });
+    return valid;
+}
+
+XmlElement XmlElement::SelectFirst(std::string_view path) const
+{
+    if (!IsValidPath(path))
+        throw _com_error(kErrorInvalidArgument);
+    if (!node_)
+        return {};
+    if (path.find('/') == std::string_view::npos) {
+        for (pugi::xml_node child = Node(node_).first_child(); child; child = child.next_sibling())
+            if (Matches(child, path))
+                return XmlElement(tree_, child.internal_object());
+        return {};
+    }
+    XmlNodeList all = Select(path);
+    return all.Length() ? all.Item(0) : XmlElement();
+}
+
+XmlNodeList XmlElement::Select(std::string_view path) const
+{
+    if (!IsValidPath(path))
+        throw _com_error(kErrorInvalidArgument);
+    XmlNodeList list;
+    if (!node_)
+        return list;
+    list.tree_ = tree_;
+    list.context_ = node_;
+    list.path_ = path;
+    list.structure_ = tree_->structure;
+    // Step by step: the children of nodes in document order, taken in turn,
+    // are again in document order.
+    std::vector<pugi::xml_node_struct*> level{node_};
+    ForEachStep(path, [&](std::string_view step) {
+        std::vector<pugi::xml_node_struct*> next;
+        for (pugi::xml_node_struct* parent : level)
+            for (pugi::xml_node child = Node(parent).first_child(); child; child = child.next_sibling())
+                if (Matches(child, step))
+                    next.push_back(child.internal_object());
+        level.swap(next);
+    });
+    list.nodes_ = std::move(level);
+    return list;
+}
+
+const char* XmlElement::Attribute(const char* name) const
+{
+    if (!node_ || !name)
+        return nullptr;
+    pugi::xml_attribute attribute = Node(node_).attribute(name);
+    return attribute ? attribute.value() : nullptr;
+}
+
+void XmlElement::SetAttribute(const char* name, std::string_view value)
+{
+    if (!node_ || !name)
+        throw _com_error(kErrorPointer);
+    RequireName(name);
+    if (!IsValidUtf8(value) || value.find('\0') != std::string_view::npos)
+        throw _com_error(kErrorInvalidArgument);
+    pugi::xml_node node = Node(node_);
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute)
+        attribute = node.append_attribute(name);
+    if (!attribute || !attribute.set_value(value.data(), value.size()))
+        throw _com_error(kErrorOutOfMemory);
+    ++tree_->attributes;
+}
+
+std::string XmlElement::Text() const
+{
+    std::string text;
+    if (!node_)
+        return text;
+    const pugi::xml_node top = Node(node_);
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            text += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        if (node == top)
+            break;
+        node = node.next_sibling();
+    }
+    return text;
+}
+
+// ---- XmlNodeList
+
+XmlElement XmlNodeList::Item(int index) const
+{
+    XmlElement element;
+    Get(index, element);
+    return element;
+}
+
+void XmlNodeList::Get(int index, XmlElement& element) const
+{
+    if (!tree_ || structure_ != tree_->structure || index < 0 || index >= Length())
+        throw _com_error(kErrorInvalidArgument);
+    element.Point(tree_, nodes_[static_cast<std::size_t>(index)]);
+}
+
+bool XmlNodeList::IsFreshFor(const XmlElement& context, std::string_view path) const noexcept
+{
+    return tree_ && tree_ == context.tree_ && context_ == context.node_ && structure_ == tree_->structure &&
+           path_ == path;
+}
+
+std::uint64_t XmlNodeList::AttributeVersion() const noexcept { return tree_ ? tree_->attributes : 0; }
+
+// ---- XmlDocument
+
+XmlDocument::XmlDocument() : tree_(std::make_shared<XmlTree>()) {}
+
+XmlDocument::~XmlDocument() = default;
+
+bool XmlDocument::LoadFile(const char* path)
+{
+    std::string bytes;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
+    if (file) {
+        char block[65536];
+        while (std::size_t got = std::fread(block, 1, sizeof block, file.get()))
+            bytes.append(block, got);
+        if (std::ferror(file.get()))
+            bytes.clear();  // a directory, for one
+    }
+    return LoadBuffer(bytes);
+}
+
+bool XmlDocument::LoadBuffer(std::string_view bytes)
+{
+    auto tree = std::make_shared<XmlTree>();
+    std::optional<std::string> text = DecodeXmlBytes(bytes);
+    bool ok = text && tree->Parse(*text);
+    tree_ = std::move(tree);
+    return ok;
+}
+
+std::string XmlDocument::SaveBuffer() const
+{
+    // The library writes a carriage return in text as it is, which a reader
+    // turns into a line feed; a reference keeps it. Text is the only place
+    // one can appear unescaped.
+    struct StringWriter : pugi::xml_writer {
+        void write(const void* data, std::size_t size) override
+        {
+            std::string_view part(static_cast<const char*>(data), size);
+            for (std::size_t cr; (cr = part.find('\r')) != std::string_view::npos; part.remove_prefix(cr + 1))
+                text.append(part.substr(0, cr)).append("&#13;");
+            text.append(part);
+        }
+        std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    } writer;
+    if (pugi::xml_node root = tree_->DocumentElement())
+        root.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.text);
+}
+
+bool XmlDocument::SaveFile(const char* path) const
+{
+    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
+    if (!file)
+        return false;
+    const std::string bytes = SaveBuffer();
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+XmlElement XmlDocument::DocumentElement() const
+{
+    return XmlElement(tree_, tree_->DocumentElement().internal_object());
+}
+
+bool XmlDocument::IsDocumentElement(const XmlElement& element) const noexcept
+{
+    return element.node_ && element.tree_ == tree_ && element.node_ == tree_->DocumentElement().internal_object();
+}
+
+XmlElement XmlDocument::CreateDocumentElement(std::string_view name)
+{
+    RequireName(name);
+    if (pugi::xml_node old = tree_->DocumentElement())
+        tree_->TakeOut(old);
+    pugi::xml_node root = tree_->doc.append_child(pugi::node_element);
+    if (!root || !root.set_name(std::string(name).c_str()))
+        throw _com_error(kErrorOutOfMemory);
+    tree_->Appended();
+    return XmlElement(tree_, root.internal_object());
+}
+
+}  // namespace mervane

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+}
+
+namespace mervane {
+
+class XmlTree;
+class XmlNodeList;
+
+// A counted reference to one element of a document tree, or null. It keeps
+// the tree alive and stays valid when the element is removed: a removed
+// element is a detached element (no parent) until the last reference goes.
+// Failures of the tree itself (an invalid name or text, a malformed path,
+// running out of memory) raise _com_error.
+class XmlElement {
+public:
+    XmlElement() noexcept = default;
+    XmlElement(const XmlElement& other);
+    XmlElement(XmlElement&& other) noexcept;
+    XmlElement& operator=(const XmlElement& other);
+    XmlElement& operator=(XmlElement&& other) noexcept;
+    ~XmlElement();
+
+    explicit operator bool() const noexcept { return node_ != nullptr; }
+    friend bool operator==(const XmlElement& a, const XmlElement& b) noexcept { return a.node_ == b.node_; }
+
+    std::string_view Name() const;
+    // Null for the document element and for a detached element.
+    XmlElement Parent() const;
+    // Moves this reference to the parent element; false, unmoved, without one.
+    bool ToParent();
+    // A new element `name` appended as the last child.
+    XmlElement AppendElement(std::string_view name);
+    // Takes the element out of its parent (or out of the document) and lets
+    // go of this reference; other references keep it as a detached element.
+    void Remove();
+
+    // Paths are a name, "*" (any element) or such steps joined by "/",
+    // relative to this element; results are in document order.
+    static bool IsValidPath(std::string_view path);
+    XmlElement SelectFirst(std::string_view path) const;
+    XmlNodeList Select(std::string_view path) const;
+
+    // The value, or null when the attribute is absent.
+    const char* Attribute(const char* name) const;
+    // Replaces the value, or appends the attribute after the existing ones.
+    void SetAttribute(const char* name, std::string_view value);
+    // All text below the element, in document order.
+    std::string Text() const;
+
+private:
+    friend class XmlTree;
+    friend class XmlDocument;
+    friend class XmlNodeList;
+
+    XmlElement(std::shared_ptr<XmlTree> tree, pugi::xml_node_struct* node);
+    void Link() noexcept;
+    void Unlink() noexcept;
+    void Steal(XmlElement& other) noexcept;
+    void Point(const std::shared_ptr<XmlTree>& tree, pugi::xml_node_struct* node);
+
+    std::shared_ptr<XmlTree> tree_;
+    pugi::xml_node_struct* node_ = nullptr;
+    // Every live reference is on its tree's list, so that removal knows
+    // which elements must stay allocated.
+    XmlElement* prev_ = nullptr;
+    XmlElement* next_ = nullptr;
+};
+
+// The elements a path selected, as of the selection: any later change to the
+// tree's elements makes the list stale, and a stale list yields no items.
+class XmlNodeList {
+public:
+    XmlNodeList() = default;
+
+    int Length() const noexcept { return static_cast<int>(nodes_.size()); }
+    // Raises _com_error when the list is stale or `index` is out of range.
+    XmlElement Item(int index) const;
+    // Item(index), into an existing reference.
+    void Get(int index, XmlElement& element) const;
+    // True when the list is what `context.Select(path)` would give now.
+    bool IsFreshFor(const XmlElement& context, std::string_view path) const noexcept;
+    // Changes whenever an attribute of the tree is written.
+    std::uint64_t AttributeVersion() const noexcept;
+
+private:
+    friend class XmlElement;
+
+    std::shared_ptr<XmlTree> tree_;
+    pugi::xml_node_struct* context_ = nullptr;
+    std::string path_;
+    std::uint64_t structure_ = 0;
+    std::vector<pugi::xml_node_struct*> nodes_;
+};
+
+// One XML document. Loading replaces its tree; elements of the former tree
+// stay valid, detached from this document.
+class XmlDocument {
+public:
+    XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+    ~XmlDocument();
+
+    // False for a missing, unreadable, undecodable or ill-formed document,
+    // which leaves this document empty.
+    bool LoadFile(const char* path);
+    bool LoadBuffer(std::string_view bytes);
+    // UTF-8 with a declaration naming it, no byte-order mark, no added whitespace.
+    std::string SaveBuffer() const;
+    bool SaveFile(const char* path) const;
+
+    XmlElement DocumentElement() const;
+    bool IsDocumentElement(const XmlElement& element) const noexcept;
+    // A new document element `name`, replacing any earlier one.
+    XmlElement CreateDocumentElement(std::string_view name);
+
+private:
+    std::shared_ptr<XmlTree> tree_;
+};
+
+}  // namespace mervane

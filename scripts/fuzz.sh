@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the XML fuzzer with clang (library instrumented, ASan and UBSan on)
+# into build-fuzz/ and runs it for ${FUZZ_SECONDS:-60} seconds. Any crash,
+# leak, hang or sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-fuzz
+seconds="${FUZZ_SECONDS:-60}"
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+  -DMERVANE_FUZZ=ON -DMERVANE_TESTS=OFF -DMERVANE_BENCH=OFF
+cmake --build "$build" -j "$(nproc)" --target xml_fuzzer
+
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+corpus="$build/corpus/xml"
+mkdir -p "$corpus"
+"$build/fuzz/xml_fuzzer" "$corpus" tests/data/xml \
+  -dict=fuzz/xml.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/" -print_final_stats=1

@@ -1,0 +1,360 @@
+#include "platform/xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "mervane/platform/com_error.h"
+#include "platform/result_codes.h"
+
+namespace mervane {
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string Utf16(std::u16string_view text, bool big_endian, bool mark)
+{
+    std::string bytes;
+    std::u16string all = (mark ? u"\uFEFF" : u"") + std::u16string(text);
+    for (char16_t unit : all) {
+        char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
+
+std::vector<std::string> Names(const XmlNodeList& list)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Length(); ++i)
+        names.emplace_back(list.Item(i).Name());
+    return names;
+}
+
+std::shared_ptr<XmlDocument> Parse(std::string_view text)
+{
+    auto doc = std::make_shared<XmlDocument>();
+    EXPECT_TRUE(doc->LoadBuffer(text)) << text;
+    return doc;
+}
+
+// ---- Loading and encodings
+
+TEST(XmlDocumentTest, EveryEncodingArrivesAsUtf8)
+{
+    const std::string privet = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+    const std::u16string doc16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a t=\"\u041F\u0440\u0438\u0432\u0435\u0442\"/>";
+    const std::u16string bare16 = u"<a t=\"\u041F\u0440\u0438\u0432\u0435\u0442\"/>";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 without mark or declaration", "<a t=\"" + privet + "\"/>", privet},
+        {"UTF-8 with mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a t=\"" + privet + "\"/>", privet},
+        {"UTF-8 declared", "<?xml version='1.0' encoding='utf-8'?><a t=\"" + privet + "\"/>", privet},
+        {"UTF-16LE with mark", Utf16(doc16, false, true), privet},
+        {"UTF-16BE with mark", Utf16(doc16, true, true), privet},
+        {"UTF-16LE without mark", Utf16(bare16, false, false), privet},
+        {"UTF-16BE without mark", Utf16(bare16, true, false), privet},
+        {"windows-1251", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a t=\"\xCF\xF0\xE8\xE2\xE5\xF2\"/>", privet},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a t=\"\x80 caf\xE9\"/>",
+         "\xE2\x82\xAC caf\xC3\xA9"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?><a t=\"caf\xE9\"/>",
+         "caf\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadBuffer(c.bytes)) << c.what;
+        const char* value = doc.DocumentElement().Attribute("t");
+        ASSERT_NE(value, nullptr) << c.what;
+        EXPECT_EQ(value, c.expected) << c.what;
+    }
+}
+
+TEST(XmlDocumentTest, Windows1251FileArrivesAsUtf8)
+{
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(MERVANE_TEST_DATA "/xml/strings_windows1251.xml"));
+    XmlNodeList strings = doc.DocumentElement().Select("All/String");
+    ASSERT_EQ(strings.Length(), 2);
+    EXPECT_EQ(strings.Item(0).Text(), "Привет, мир");
+    EXPECT_STREQ(strings.Item(0).Attribute("Hint"), "Запуск");
+    EXPECT_EQ(strings.Item(1).Text(), "Ёлка ё");
+    // Saved again, the text is UTF-8 and the declaration says so.
+    EXPECT_NE(doc.SaveBuffer().find("<String ID=\"1\" Hint=\"Запуск\">Привет, мир</String>"), std::string::npos);
+}
+
+TEST(XmlDocumentTest, UnreadableBytesFailAndLeaveTheDocumentEmpty)
+{
+    const std::string cases[] = {
+        "",
+        "   ",
+        "<a>",
+        "<a></b>",
+        "<a/><b/>",  // two document elements
+        "<?xml version=\"1.0\"?>",
+        "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a/>",
+        "<a t=\"\xC3\x28\"/>",                // invalid UTF-8
+        "<a t=\"\xED\xA0\x80\"/>",            // an encoded surrogate
+        "<a t=\"\xE9\"/>",                    // Latin-1 without a declaration
+        "<a t=\"&#x110000;\"/>",               // references past Unicode
+        "<a>&#xD800;</a>",                     // or to a surrogate
+        std::string("<a>\0</a>", 8),          // a NUL character
+        Utf16(u"<a/>", false, true) + "\x3C", // truncated UTF-16
+        std::string("\xFF\xFE\x00\xD8<\x00/\x00>\x00", 10),  // an unpaired surrogate
+    };
+    for (const std::string& bytes : cases) {
+        auto doc = Parse("<Old/>");
+        EXPECT_FALSE(doc->LoadBuffer(bytes)) << bytes;
+        EXPECT_FALSE(doc->DocumentElement()) << bytes;
+    }
+}
+
+TEST(XmlDocumentTest, MissingFileOrDirectoryFails)
+{
+    XmlDocument doc;
+    EXPECT_FALSE(doc.LoadFile(MERVANE_TEST_DATA "/xml/no-such-file.xml"));
+    EXPECT_FALSE(doc.LoadFile(MERVANE_TEST_DATA "/xml"));
+    EXPECT_FALSE(doc.LoadFile(nullptr));
+}
+
+TEST(XmlDocumentTest, WhitespaceBetweenElementsIsDroppedButTextIsKept)
+{
+    auto doc = Parse("<a>\r\n  <b>  some text </b>\n\t<c>   </c>\n</a>");
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><a><b>  some text </b><c/></a>)");
+    // Written as character references it goes too, else it would not survive a save.
+    doc = Parse("<a><b/>&#10; &#32;<c>&#9;</c></a>");
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><a><b/><c/></a>)");
+}
+
+// ---- Saving
+
+TEST(XmlDocumentTest, SaveWritesTheGoldenText)
+{
+    // Mark, declaration, comment, indentation and line ends all go.
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(MERVANE_TEST_DATA "/xml/save_input.xml"));
+    EXPECT_EQ(doc.SaveBuffer(), ReadFile(MERVANE_TEST_DATA "/xml/saved_golden.xml"));
+}
+
+TEST(XmlDocumentTest, BuiltDocumentSavesWithEscapes)
+{
+    XmlDocument doc;
+    XmlElement mission = doc.CreateDocumentElement("Mission");
+    mission.SetAttribute("Name", "Caf\xC3\xA9 & <bar>");
+    mission.SetAttribute("Note", "a\nb\"c");
+    XmlElement units = mission.AppendElement("Units");
+    units.AppendElement("Plane").SetAttribute("ID", "1");
+    mission.AppendElement("Empty");
+    EXPECT_EQ(doc.SaveBuffer(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<Mission Name=\"Caf\xC3\xA9 &amp; &lt;bar>\" Note=\"a&#10;b&quot;c\">"
+                                "<Units><Plane ID=\"1\"/></Units><Empty/></Mission>");
+}
+
+TEST(XmlDocumentTest, SavedFileLoadsBackAndEmptyDocumentSavesOnlyTheDeclaration)
+{
+    const std::string path = ::testing::TempDir() + "xml_document_round_trip.xml";
+    auto doc = Parse("<Root A=\"\x01 tab\t\"><Child>line&#13;&#10;end&#1;</Child></Root>");
+    ASSERT_TRUE(doc->SaveFile(path.c_str()));
+    XmlDocument again;
+    ASSERT_TRUE(again.LoadFile(path.c_str()));
+    EXPECT_EQ(again.SaveBuffer(), doc->SaveBuffer());
+    EXPECT_EQ(again.DocumentElement().Text(), "line\r\nend\x01");
+    std::remove(path.c_str());
+
+    EXPECT_EQ(XmlDocument().SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    EXPECT_FALSE(doc->SaveFile((::testing::TempDir() + "no/such/dir/x.xml").c_str()));
+}
+
+// ---- Paths
+
+TEST(XmlDocumentTest, PathsSelectChildElementsInDocumentOrder)
+{
+    auto doc = Parse("<R><A n='1'><B n='1'><C n='1'/><C n='2'/></B><B n='2'><C n='3'/></B></A>text<X/>"
+                     "<A n='2'><B n='3'><C n='4'/><D/></B></A></R>");
+    XmlElement root = doc->DocumentElement();
+    auto values = [](const XmlNodeList& list) {
+        std::string out;
+        for (int i = 0; i < list.Length(); ++i)
+            out += list.Item(i).Attribute("n") ? list.Item(i).Attribute("n") : "-";
+        return out;
+    };
+    EXPECT_EQ(values(root.Select("A")), "12");
+    EXPECT_EQ(values(root.Select("A/B/C")), "1234");
+    EXPECT_EQ(Names(root.Select("*")), (std::vector<std::string>{"A", "X", "A"}));
+    EXPECT_EQ(Names(root.Select("A/B/*")), (std::vector<std::string>{"C", "C", "C", "C", "D"}));
+    EXPECT_EQ(root.Select("C").Length(), 0);  // children only, no descent
+    EXPECT_EQ(root.Select("Nothing/B").Length(), 0);
+    EXPECT_STREQ(root.SelectFirst("A/B/C").Attribute("n"), "1");
+    EXPECT_STREQ(root.SelectFirst("A").Attribute("n"), "1");
+    EXPECT_FALSE(root.SelectFirst("Q"));
+}
+
+TEST(XmlDocumentTest, MalformedPathsAreRejected)
+{
+    auto doc = Parse("<R><A/></R>");
+    XmlElement root = doc->DocumentElement();
+    for (const char* path : {"", "/", "/A", "A/", "A//B", ".", "..", "@n", "A[1]", "A B", "1A", "//A", "A|B"}) {
+        EXPECT_FALSE(XmlElement::IsValidPath(path)) << path;
+        try {
+            root.Select(path);
+            ADD_FAILURE() << path;
+        } catch (const _com_error& e) {
+            EXPECT_EQ(e.Error(), kErrorInvalidArgument);
+        }
+    }
+    for (const char* path : {"A", "*", "A/*/B", "ns:A", "_x-1.2", "\xD0\x96"})
+        EXPECT_TRUE(XmlElement::IsValidPath(path)) << path;
+}
+
+// ---- Elements and attributes
+
+TEST(XmlDocumentTest, AttributesAreReplacedInPlaceOrAppended)
+{
+    auto doc = Parse("<a x='1' y=''/>");
+    XmlElement a = doc->DocumentElement();
+    EXPECT_STREQ(a.Attribute("y"), "");
+    EXPECT_EQ(a.Attribute("z"), nullptr);
+    a.SetAttribute("x", "9");
+    a.SetAttribute("z", "3");
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><a x="9" y="" z="3"/>)");
+}
+
+TEST(XmlDocumentTest, InvalidNamesAndTextAreRefused)
+{
+    XmlDocument doc;
+    auto code_of = [](auto&& action) {
+        try {
+            action();
+        } catch (const _com_error& e) {
+            return e.Error();
+        }
+        return 0;
+    };
+    EXPECT_EQ(code_of([&] { doc.CreateDocumentElement("bad name"); }), kErrorInvalidArgument);
+    EXPECT_EQ(code_of([&] { doc.CreateDocumentElement(""); }), kErrorInvalidArgument);
+    XmlElement root = doc.CreateDocumentElement("Root");
+    EXPECT_EQ(code_of([&] { root.AppendElement("<x>"); }), kErrorInvalidArgument);
+    EXPECT_EQ(code_of([&] { root.SetAttribute("a=b", "1"); }), kErrorInvalidArgument);
+    EXPECT_EQ(code_of([&] { root.SetAttribute("a", "\xE9t\xE9"); }), kErrorInvalidArgument);
+    EXPECT_EQ(code_of([&] { root.SetAttribute("a", std::string_view("x\0y", 3)); }), kErrorInvalidArgument);
+    EXPECT_EQ(code_of([&] { XmlElement().AppendElement("x"); }), kErrorPointer);
+    EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><Root/>)");
+}
+
+TEST(XmlDocumentTest, TextGathersAllTextBelowTheElement)
+{
+    auto doc = Parse("<a>one<b>two<c>three</c></b><![CDATA[<four>]]><d/>five</a>");
+    EXPECT_EQ(doc->DocumentElement().Text(), "onetwothree<four>five");
+    EXPECT_EQ(doc->DocumentElement().SelectFirst("d").Text(), "");
+}
+
+TEST(XmlDocumentTest, CreatingTheDocumentElementReplacesTheFormerOne)
+{
+    auto doc = Parse("<Old><Child/></Old>");
+    doc->CreateDocumentElement("New").AppendElement("Kid");
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><New><Kid/></New>)");
+    EXPECT_TRUE(doc->IsDocumentElement(doc->DocumentElement()));
+    EXPECT_FALSE(doc->IsDocumentElement(doc->DocumentElement().SelectFirst("Kid")));
+    EXPECT_FALSE(doc->IsDocumentElement(XmlElement()));
+}
+
+// ---- References outliving their elements (run under AddressSanitizer)
+
+TEST(XmlDocumentTest, RemovedElementStaysUsableAsDetachedElement)
+{
+    auto doc = Parse("<R><A id='a'><B id='b'><C/></B></A><Z/></R>");
+    XmlElement a = doc->DocumentElement().SelectFirst("A");
+    XmlElement b = a.SelectFirst("B");
+    XmlElement copy = a;
+    XmlElement(a).Remove();  // a temporary reference goes; the others stay
+
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R><Z/></R>)");
+    EXPECT_EQ(a.Name(), "A");
+    EXPECT_STREQ(a.Attribute("id"), "a");
+    EXPECT_FALSE(a.Parent());
+    EXPECT_EQ(b.Parent(), a);
+    EXPECT_EQ(copy, a);
+    a.AppendElement("New").SetAttribute("x", "1");
+    EXPECT_EQ(a.Select("*").Length(), 2);
+    b.Remove();  // out of a detached element
+    EXPECT_EQ(a.Select("*").Length(), 1);
+    EXPECT_EQ(b.Name(), "");  // Remove let go of this reference
+
+    // Removing again, or removing something already detached, does nothing.
+    copy.Remove();
+    a.Remove();
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R><Z/></R>)");
+}
+
+TEST(XmlDocumentTest, ReferencesOutliveReplacedDocumentElementReloadAndTheDocument)
+{
+    auto doc = Parse("<Old k='1'><Child/></Old>");
+    XmlElement old_root = doc->DocumentElement();
+    XmlElement child = old_root.SelectFirst("Child");
+    doc->CreateDocumentElement("New");
+    EXPECT_EQ(child.Parent(), old_root);
+    EXPECT_FALSE(old_root.Parent());
+    EXPECT_FALSE(doc->IsDocumentElement(old_root));
+
+    XmlElement new_root = doc->DocumentElement();
+    ASSERT_TRUE(doc->LoadBuffer("<Third/>"));
+    EXPECT_EQ(new_root.Name(), "New");
+    EXPECT_FALSE(doc->IsDocumentElement(new_root));
+
+    XmlNodeList list = new_root.Select("*");
+    doc.reset();  // the last owner of the document goes
+    EXPECT_STREQ(old_root.Attribute("k"), "1");
+    new_root.AppendElement("Still").SetAttribute("ok", "yes");
+    EXPECT_EQ(new_root.SelectFirst("Still").Parent(), new_root);
+    EXPECT_EQ(child.Name(), "Child");
+}
+
+TEST(XmlDocumentTest, ListsGoStaleWhenElementsChange)
+{
+    auto doc = Parse("<R><A/><A/></R>");
+    XmlElement root = doc->DocumentElement();
+    XmlNodeList list = root.Select("A");
+    EXPECT_TRUE(list.IsFreshFor(root, "A"));
+    EXPECT_FALSE(list.IsFreshFor(root, "*"));
+    EXPECT_FALSE(list.IsFreshFor(list.Item(0), "A"));
+    root.SetAttribute("x", "1");
+    EXPECT_TRUE(list.IsFreshFor(root, "A"));  // attributes do not change a selection
+    list.Item(0).Remove();
+    EXPECT_FALSE(list.IsFreshFor(root, "A"));
+    EXPECT_THROW(list.Item(0), _com_error);
+    EXPECT_THROW(root.Select("A").Item(1), _com_error);
+    EXPECT_THROW(XmlNodeList().Item(0), _com_error);
+}
+
+TEST(XmlDocumentTest, DeepTreesAreWalkedAndFreedWithoutRecursion)
+{
+    constexpr int depth = 200000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<d>";
+    text += "x";
+    for (int i = 0; i < depth; ++i)
+        text += "</d>";
+    auto doc = Parse(text);
+    XmlElement root = doc->DocumentElement();
+    EXPECT_EQ(root.Text(), "x");
+    XmlElement top_child = root.SelectFirst("d");
+    top_child.Remove();
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><d/>)");
+}
+
+}  // namespace
+}  // namespace mervane

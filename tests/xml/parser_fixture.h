@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mervane/platform/com_error.h"
+#include "mervane/platform/debug_output.h"
+#include "mervane/xml/xml_parser.h"
+#include "platform/xml_document.h"
+
+namespace mervane::testing {
+
+// A parser over a document given as text, with the debug output captured.
+class ParserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_sink_ = SetDebugSink([this](std::string_view text) { debug_ += text; });
+    }
+    void TearDown() override { SetDebugSink(previous_sink_); }
+
+    void Load(std::string_view text) { ASSERT_TRUE(parser_._src()->LoadBuffer(text)) << text; }
+
+    // Where the cursor stands, by the "n" attribute; "(above)" above the
+    // document element. Call it with no error pending: it clears the error.
+    std::string Here()
+    {
+        std::string name = parser_.get_attr_str("n");
+        if (parser_.is_err()) {
+            parser_.error();
+            return "(above)";
+        }
+        return name;
+    }
+
+    std::string Saved() const
+    {
+        std::string text = parser_._src()->SaveBuffer();
+        return text.substr(text.find("?>") + 2);
+    }
+
+    XMLparser parser_;
+    std::string debug_;
+
+private:
+    DebugSink previous_sink_;
+};
+
+// The code of the _com_error that `action` raises, 0 when none.
+template <class Action>
+std::int32_t ErrorCodeOf(Action&& action)
+{
+    try {
+        action();
+    } catch (const _com_error& e) {
+        return e.Error();
+    }
+    return 0;
+}
+
+}  // namespace mervane::testing

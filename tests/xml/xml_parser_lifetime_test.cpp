@@ -1,0 +1,145 @@
+// Saved positions kept past the removal of their element, the replacement of
+// the document element, a reload and the parser itself. Meant to run under
+// AddressSanitizer, which turns any dangling use into a failure.
+#include "mervane/xml/xml_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "xml/parser_fixture.h"
+
+namespace mervane {
+namespace {
+
+// Enough children that a removed element's memory pages are freed, so a
+// dangling use of its children shows.
+const std::string kPad = [] {
+    std::string pad;
+    for (int i = 0; i < 3000; ++i)
+        pad += "<p/>";
+    return pad;
+}();
+
+class XmlLifetimeTest : public testing::ParserTest {
+protected:
+    void SetUp() override
+    {
+        ParserTest::SetUp();
+        Load("<R n='r'><A n='a'><B n='b'>" + kPad + "</B>" + kPad + "</A><I n='i0'>" + kPad + "</I><I n='i1'>" +
+             kPad + "</I></R>");
+    }
+
+    // Puts `node` back as the current element and uses it every way there is.
+    void UseDetached(const XMLnode& node, const char* name, const char* padding = "p")
+    {
+        parser_.set_curr_node(node);
+        EXPECT_EQ(parser_.ncount(padding), 3000);
+        EXPECT_EQ(parser_.get_attr_str("n"), name);
+        parser_.set_attr("touched", "yes").create("Kid").pop();
+        EXPECT_EQ(parser_.ncount("Kid"), 1);
+        parser_.pop();  // nothing above a detached element
+        EXPECT_EQ(parser_.error(), "XMLparser: pop() error!");
+        parser_.rm();
+        EXPECT_EQ(parser_.error(), "XMLparser: rm() error!");
+        EXPECT_EQ(parser_.get_attr_str("n"), name);
+        EXPECT_TRUE(parser_.get_curr_node() == node);
+    }
+};
+
+TEST_F(XmlLifetimeTest, PositionsCompareByElement)
+{
+    parser_.cd("R");
+    XMLnode root = parser_.get_curr_node();
+    XMLnode copy = root;
+    parser_.cd("A");
+    EXPECT_TRUE(copy == root);
+    EXPECT_FALSE(parser_.get_curr_node() == root);
+    EXPECT_TRUE(XMLnode() == XMLnode());
+    EXPECT_FALSE(XMLnode() == root);
+    parser_.set_curr_node(root);
+    EXPECT_EQ(Here(), "r");
+    parser_.set_curr_node(XMLnode());
+    EXPECT_EQ(Here(), "(above)");
+}
+
+TEST_F(XmlLifetimeTest, PositionOutlivesDel)
+{
+    XMLnode a = parser_.cd("R").cd("A").get_curr_node();
+    parser_.cd("B");
+    XMLnode b = parser_.get_curr_node();
+    parser_.pop().pop().del("A");
+    const std::string after = Saved();
+    EXPECT_EQ(after.find("<A"), std::string::npos);
+    UseDetached(a, "a");
+    parser_.set_curr_node(b);
+    EXPECT_EQ(parser_.ncount("p"), 3000);
+    parser_.pop();  // B still hangs below the removed A
+    EXPECT_EQ(Here(), "a");
+    EXPECT_EQ(Saved(), after);
+}
+
+TEST_F(XmlLifetimeTest, PositionOutlivesNdelAndRm)
+{
+    XMLnode first = parser_.cd("R").ngoto("I", 0).get_curr_node();
+    parser_.pop().ndel("I", 0);
+    XMLnode second = parser_.ngoto("I", 0).get_curr_node();
+    parser_.rm();
+    EXPECT_EQ(Here(), "r");
+    EXPECT_EQ(parser_.ncount("I"), 0);
+    UseDetached(first, "i0");
+    UseDetached(second, "i1");
+}
+
+TEST_F(XmlLifetimeTest, CursorStandsOnAnElementAnotherCursorRemoves)
+{
+    parser_.cd("R").cd("A");
+    XMLparser other(parser_._src());
+    other.cd("R").del("A");
+    EXPECT_EQ(Here(), "a");
+    EXPECT_EQ(parser_.ncount("B/p"), 3000);
+    parser_.pop();
+    EXPECT_EQ(parser_.error(), "XMLparser: pop() error!");
+}
+
+TEST_F(XmlLifetimeTest, PositionOutlivesReplacedDocumentElementAndReload)
+{
+    XMLnode old_root = parser_.cd("R").get_curr_node();
+    XMLnode old_b = parser_.cd("A").cd("B").get_curr_node();
+    parser_.set_curr_node(XMLnode());
+    parser_.create("New");
+    EXPECT_EQ(Saved(), "<New/>");
+    UseDetached(old_root, "r", "A/B/p");
+
+    XMLnode new_root = parser_.get_curr_node();
+    parser_.set_curr_node(XMLnode());
+    Load("<Other/>");
+    parser_.set_curr_node(new_root);
+    parser_.set_attr("n", "new");
+    EXPECT_EQ(Here(), "new");
+    parser_.set_curr_node(old_b);
+    EXPECT_EQ(parser_.ncount("p"), 3000);
+    EXPECT_EQ(Here(), "b");
+    EXPECT_EQ(Saved(), "<Other/>");
+}
+
+TEST_F(XmlLifetimeTest, PositionOutlivesItsParserAndDocument)
+{
+    XMLnode kept;
+    {
+        auto parser = std::make_unique<XMLparser>();
+        parser->create("Gone").create("Child").set_attr("n", "child");
+        kept = parser->get_curr_node();
+    }
+    XMLparser fresh;
+    fresh.set_curr_node(kept);
+    EXPECT_EQ(fresh.get_attr_str("n"), "child");
+    fresh.pop();
+    EXPECT_FALSE(fresh.is_err());  // its own document element is not fresh's
+    fresh.create("More");
+    EXPECT_EQ(fresh._src()->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?>)");
+}
+
+}  // namespace
+}  // namespace mervane

@@ -1,0 +1,240 @@
+#include "xml/attribute_text.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "mervane/platform/com_error.h"
+#include "platform/result_codes.h"
+
+namespace mervane {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <class T>
+std::string FormatInteger(T value)
+{
+    char buffer[16];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// A finite non-zero number as "d.ddde[+-]x", taken apart.
+struct Decimal {
+    bool negative = false;
+    std::string digits;  // no leading or trailing zeros
+    int exponent = 0;    // of the first digit
+};
+
+Decimal Decompose(const char* begin, const char* end)
+{
+    Decimal d;
+    const char* p = begin;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; p != end && *p != 'e'; ++p)
+        if (IsDigit(*p))
+            d.digits += *p;
+    ++p;  // 'e'
+    bool negative_exponent = *p == '-';
+    ++p;  // sign
+    for (; p != end; ++p)
+        d.exponent = d.exponent * 10 + (*p - '0');
+    if (negative_exponent)
+        d.exponent = -d.exponent;
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+template <class T>
+std::string FormatReal(T value, int max_digits)
+{
+    char buffer[64];
+    if (!std::isfinite(value))
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    if (value == 0)
+        return "0";
+    // The shortest digits that read back as the same value, unless those are
+    // more than the type's text may carry.
+    auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    Decimal d = Decompose(buffer, shortest.ptr);
+    if (static_cast<int>(d.digits.size()) > max_digits) {
+        auto rounded =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, max_digits - 1);
+        T back{};
+        if (std::from_chars(buffer, rounded.ptr, back).ec == std::errc()) {
+            d = Decompose(buffer, rounded.ptr);
+        } else {
+            // Rounding up passed the largest value: cut the digits instead.
+            d.digits.resize(static_cast<std::size_t>(max_digits));
+            while (d.digits.size() > 1 && d.digits.back() == '0')
+                d.digits.pop_back();
+        }
+    }
+
+    std::string text = d.negative ? "-" : "";
+    const int count = static_cast<int>(d.digits.size());
+    if (d.exponent < -4 || d.exponent >= max_digits) {
+        text += d.digits[0];
+        if (count > 1)
+            text.append(".").append(d.digits, 1);
+        const int magnitude = std::abs(d.exponent);
+        text.append(d.exponent < 0 ? "E-" : "E+").append(magnitude < 10 ? "0" : "").append(FormatInteger(magnitude));
+    } else if (d.exponent >= 0) {
+        const int whole = d.exponent + 1;
+        text.append(d.digits, 0, static_cast<std::size_t>(std::min(whole, count)));
+        if (count > whole)
+            text.append(".").append(d.digits, static_cast<std::size_t>(whole));
+        else
+            text.append(static_cast<std::size_t>(whole - count), '0');
+    } else {
+        text.append("0.").append(static_cast<std::size_t>(-d.exponent - 1), '0').append(d.digits);
+    }
+    return text;
+}
+
+template <class T>
+T ParseReal(std::string_view text)
+{
+    text = Trim(text);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-'))
+            throw _com_error(kErrorTypeMismatch);
+    }
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+    if (text.empty() || ec == std::errc::invalid_argument || stop != end)
+        throw _com_error(kErrorTypeMismatch);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to represent reads as zero; too large is an overflow.
+        long double wide = 0;
+        if (std::from_chars(text.data(), end, wide).ec == std::errc() && std::fabs(wide) < 1)
+            return std::signbit(wide) ? -T(0) : T(0);
+        throw _com_error(kErrorOverflow);
+    }
+    return value;
+}
+
+std::int32_t TryParseInteger(std::string_view text, std::int64_t low, std::int64_t high, std::int64_t& value)
+{
+    text = Trim(text);
+    bool negative = false;
+    if (text.starts_with('+') || text.starts_with('-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    std::uint64_t whole = 0;
+    bool huge = false;
+    bool any_digit = false;
+    std::size_t i = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        any_digit = true;
+        if (whole > 1'000'000'000'000u)
+            huge = true;
+        else
+            whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (i < text.size() && text[i] == '.') {
+        // A fraction rounds half to even, as the platform's number conversion does.
+        int first = -1;
+        bool rest = false;
+        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+            any_digit = true;
+            if (first < 0)
+                first = text[i] - '0';
+            else
+                rest = rest || text[i] != '0';
+        }
+        if (first > 5 || (first == 5 && (rest || whole % 2 == 1)))
+            ++whole;
+    }
+    if (!any_digit || i != text.size())
+        return kErrorTypeMismatch;
+    std::int64_t result = negative ? -static_cast<std::int64_t>(whole) : static_cast<std::int64_t>(whole);
+    if (huge || result < low || result > high)
+        return kErrorOverflow;
+    value = result;
+    return 0;
+}
+
+}  // namespace
+
+std::string FormatFloat(float value) { return FormatReal(value, 7); }
+
+std::string FormatDouble(double value) { return FormatReal(value, 15); }
+
+float ParseFloat(std::string_view text) { return ParseReal<float>(text); }
+
+double ParseDouble(std::string_view text) { return ParseReal<double>(text); }
+
+std::string FormatLong(std::int32_t value) { return FormatInteger(value); }
+
+std::string FormatULong(std::uint32_t value) { return FormatInteger(value); }
+
+std::int32_t ParseLong(std::string_view text)
+{
+    std::int64_t value = 0;
+    if (std::int32_t code = TryParseInteger(text, std::numeric_limits<std::int32_t>::min(),
+                                            std::numeric_limits<std::int32_t>::max(), value))
+        throw _com_error(code);
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t TryParseULong(std::string_view text, std::uint32_t& value)
+{
+    std::int64_t wide = 0;
+    std::int32_t code = TryParseInteger(text, 0, std::numeric_limits<std::uint32_t>::max(), wide);
+    if (code == 0)
+        value = static_cast<std::uint32_t>(wide);
+    return code;
+}
+
+std::uint32_t ParseULong(std::string_view text)
+{
+    std::uint32_t value = 0;
+    if (std::int32_t code = TryParseULong(text, value))
+        throw _com_error(code);
+    return value;
+}
+
+std::string FormatBool(bool value) { return value ? "true" : "false"; }
+
+bool ParseBool(std::string_view text)
+{
+    std::string_view word = Trim(text);
+    auto is = [&](std::string_view expected) {
+        if (word.size() != expected.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if ((word[i] | 0x20) != expected[i])
+                return false;
+        return true;
+    };
+    if (is("true"))
+        return true;
+    if (is("false"))
+        return false;
+    return ParseDouble(word) != 0;
+}
+
+}  // namespace mervane

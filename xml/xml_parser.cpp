@@ -1,0 +1,418 @@
+#include "mervane/xml/xml_parser.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <unordered_map>
+#include <utility>
+
+#include "mervane/platform/com_error.h"
+#include "mervane/platform/debug_output.h"
+#include "platform/result_codes.h"
+#include "platform/xml_document.h"
+#include "xml/attribute_text.h"
+
+namespace mervane {
+
+namespace {
+
+const char* Required(const char* text)
+{
+    if (!text)
+        throw _com_error(kErrorPointer);
+    return text;
+}
+
+const char* PathOrAll(const char* path) { return path ? path : "*"; }
+
+// What the messages call the types; the float, double and string setters
+// report under the name of the generic attribute value.
+template <class T>
+constexpr const char* kTypeName = "class _variant_t";
+template <>
+constexpr const char* kTypeName<std::int32_t> = "long";
+template <>
+constexpr const char* kTypeName<std::uint32_t> = "unsigned long";
+template <>
+constexpr const char* kTypeName<bool> = "bool";
+
+}  // namespace
+
+bool XMLnode::operator==(const XMLnode& other) const noexcept
+{
+    if (!element_ || !other.element_)
+        return element_ == other.element_;
+    return *element_ == *other.element_;
+}
+
+struct XMLparser::Impl {
+    std::shared_ptr<XmlDocument> document;
+    XmlElement current;  // null above the document element
+
+    // The last selection and, once searched, where each "ID" first occurs in
+    // it: walking a table by index or searching it repeatedly costs one pass.
+    XmlNodeList selection;
+    std::unordered_map<std::uint32_t, int> ids;
+    bool ids_built = false;
+    std::uint64_t ids_version = 0;
+    std::int32_t bad_id = 0;  // why the first unreadable "ID" failed, 0 if none
+
+    const XmlNodeList& Select(const char* path)
+    {
+        if (!selection.IsFreshFor(current, path)) {
+            selection = current.Select(path);
+            ids_built = false;
+        }
+        return selection;
+    }
+
+    int FindId(std::uint32_t id)
+    {
+        if (!ids_built || ids_version != selection.AttributeVersion()) {
+            ids.clear();
+            bad_id = 0;
+            for (int i = 0; i < selection.Length(); ++i) {
+                const char* text = selection.Item(i).Attribute("ID");
+                if (!text || !*text)
+                    continue;
+                std::uint32_t value = 0;
+                // A search in file order fails here, so nothing later counts.
+                if ((bad_id = TryParseULong(text, value)) != 0)
+                    break;
+                ids.try_emplace(value, i);
+            }
+            ids_built = true;
+            ids_version = selection.AttributeVersion();
+        }
+        if (auto found = ids.find(id); found != ids.end())
+            return found->second;
+        if (bad_id)
+            throw _com_error(bad_id);
+        return -1;
+    }
+};
+
+XMLparser::XMLparser() : XMLparser(nullptr) {}
+
+XMLparser::XMLparser(std::shared_ptr<XmlDocument> document) : pimpl_(std::make_unique<Impl>())
+{
+    pimpl_->document = document ? std::move(document) : std::make_shared<XmlDocument>();
+}
+
+XMLparser::~XMLparser() = default;
+
+std::shared_ptr<XmlDocument> XMLparser::_src() const { return pimpl_->document; }
+
+bool XMLparser::load(const char* path)
+{
+    if (pimpl_->document->LoadFile(path))
+        return true;
+    error("load error");
+    return false;
+}
+
+bool XMLparser::save(const char* path)
+{
+    if (!pimpl_->document->SaveFile(Required(path)))
+        throw _com_error(kErrorFail);
+    return true;
+}
+
+bool XMLparser::is_exist(const char* path)
+{
+    Required(path);
+    Impl& s = *pimpl_;
+    if (!s.current) {
+        XmlElement root = s.document->DocumentElement();
+        return root && root.Name() == path;
+    }
+    return static_cast<bool>(s.current.SelectFirst(path));
+}
+
+XMLparser& XMLparser::cd(const char* path)
+{
+    if (!is_exist(path)) {
+        error("cd() error!");
+        return *this;
+    }
+    Impl& s = *pimpl_;
+    s.current = s.current ? s.current.SelectFirst(path) : s.document->DocumentElement();
+    return *this;
+}
+
+XMLparser& XMLparser::cdd(const char* name) { return is_exist(name) ? cd(name) : create(name); }
+
+XMLparser& XMLparser::create(const char* name)
+{
+    Required(name);
+    Impl& s = *pimpl_;
+    s.current = s.current ? s.current.AppendElement(name) : s.document->CreateDocumentElement(name);
+    return *this;
+}
+
+XMLparser& XMLparser::pop()
+{
+    Impl& s = *pimpl_;
+    // A removed element has no parent either.
+    if (!s.current || s.document->IsDocumentElement(s.current) || !s.current.ToParent())
+        error("pop() error!");
+    return *this;
+}
+
+int XMLparser::ncount(const char* path)
+{
+    if (!pimpl_->current) {
+        error("ncount() error!");
+        return 0;
+    }
+    return pimpl_->Select(PathOrAll(path)).Length();
+}
+
+XMLparser& XMLparser::ngoto(const char* path, int i)
+{
+    Impl& s = *pimpl_;
+    if (!s.current) {
+        error("ngoto() error!");
+        return *this;
+    }
+    const XmlNodeList& list = s.Select(PathOrAll(path));
+    if (i < 0 || i >= list.Length()) {
+        error("ngoto(): index is too big or too small");
+        return *this;
+    }
+    list.Get(i, s.current);
+    return *this;
+}
+
+int XMLparser::search(const char* path, std::uint32_t id)
+{
+    Impl& s = *pimpl_;
+    if (!s.current) {
+        error("search() error!");
+        return -1;
+    }
+    if (!XmlElement::IsValidPath(Required(path))) {
+        error("search(): node_name '%s' not exist!", path);
+        return -1;
+    }
+    s.Select(path);
+    int index = s.FindId(id);
+    if (index < 0)
+        error("search(): id=%u not exist!", id);
+    return index;
+}
+
+XMLnode XMLparser::get_curr_node()
+{
+    XMLnode node;
+    if (pimpl_->current)
+        node.element_ = std::make_shared<const XmlElement>(pimpl_->current);
+    return node;
+}
+
+void XMLparser::set_curr_node(const XMLnode& node)
+{
+    if (node.element_)
+        pimpl_->current = *node.element_;
+    else
+        pimpl_->current = XmlElement();
+}
+
+XMLparser& XMLparser::del(const char* path)
+{
+    if (!is_exist(path))
+        return *this;
+    Impl& s = *pimpl_;
+    // Removed from its own parent, which for a longer path is not the current element.
+    (s.current ? s.current.SelectFirst(path) : s.document->DocumentElement()).Remove();
+    return *this;
+}
+
+XMLparser& XMLparser::ndel(const char* path, int i)
+{
+    if (i < 0 || i >= ncount(path)) {
+        error("ndel() error, broken index = %d", i);
+        return *this;
+    }
+    pimpl_->Select(PathOrAll(path)).Item(i).Remove();
+    return *this;
+}
+
+XMLparser& XMLparser::rm()
+{
+    Impl& s = *pimpl_;
+    if (!s.current || s.document->IsDocumentElement(s.current)) {
+        // The document element has no parent element: the cursor goes above it.
+        s.current = XmlElement();
+        s.document->DocumentElement().Remove();
+        return *this;
+    }
+    XmlElement parent = s.current.Parent();
+    if (!parent) {
+        error("rm() error!");
+        return *this;
+    }
+    std::exchange(s.current, std::move(parent)).Remove();
+    return *this;
+}
+
+bool XMLparser::is_attr_exist(const char* name)
+{
+    if (!pimpl_->current) {
+        error("is_attr_exist() error!");
+        return false;
+    }
+    return pimpl_->current.Attribute(Required(name)) != nullptr;
+}
+
+bool XMLparser::is_text_exist()
+{
+    if (!pimpl_->current) {
+        error("is_text_exist() error!");
+        return false;
+    }
+    // Elements carry no data types, so every element has text, if empty.
+    return true;
+}
+
+std::string XMLparser::get_text() { return is_text_exist() ? pimpl_->current.Text() : std::string(); }
+
+const char* XMLparser::non_empty_attr(const char* name) const
+{
+    const char* text = pimpl_->current.Attribute(Required(name));
+    return text && *text ? text : nullptr;
+}
+
+XMLparser& XMLparser::get_attr(const char* name, std::string& out)
+{
+    out.clear();
+    if (!pimpl_->current) {
+        error("gets() 1: error!");
+        return *this;
+    }
+    if (const char* text = pimpl_->current.Attribute(Required(name)))
+        out = text;
+    return *this;
+}
+
+XMLparser& XMLparser::get_attr(const char* name, float& out)
+{
+    out = 0;
+    if (!pimpl_->current) {
+        error("getf() 1: error!");
+        return *this;
+    }
+    if (const char* text = non_empty_attr(name))
+        out = ParseFloat(text);
+    return *this;
+}
+
+XMLparser& XMLparser::get_attr(const char* name, double& out)
+{
+    out = 0;
+    if (!pimpl_->current) {
+        error("getf() 1: error!");
+        return *this;
+    }
+    if (const char* text = non_empty_attr(name))
+        out = ParseDouble(text);
+    return *this;
+}
+
+std::string XMLparser::get_attr_str(const char* name)
+{
+    std::string value;
+    get_attr(name, value);
+    return value;
+}
+
+XMLparser& XMLparser::set_text_attr(const char* type_name, const char* name, const std::string& value)
+{
+    if (!pimpl_->current) {
+        error("set_attr<%s>(): error!", type_name);
+        return *this;
+    }
+    pimpl_->current.SetAttribute(Required(name), value);
+    return *this;
+}
+
+XMLparser& XMLparser::set_attr(const char* name, float value)
+{
+    return set_text_attr(kTypeName<float>, name, FormatFloat(value));
+}
+
+XMLparser& XMLparser::set_attr(const char* name, double value)
+{
+    return set_text_attr(kTypeName<double>, name, FormatDouble(value));
+}
+
+XMLparser& XMLparser::set_attr(const char* name, std::string value)
+{
+    return set_text_attr(kTypeName<std::string>, name, value);
+}
+
+XMLparser& XMLparser::set_attr(const char* name, const char* value)
+{
+    return set_text_attr(kTypeName<std::string>, name, Required(value));
+}
+
+template <>
+XMLparser& XMLparser::get_attr<std::int32_t>(const char* name, std::int32_t& out)
+{
+    out = 0;
+    if (!pimpl_->current) {
+        error("get_attr<%s>(): error!", kTypeName<std::int32_t>);
+        return *this;
+    }
+    if (const char* text = non_empty_attr(name))
+        out = ParseLong(text);
+    return *this;
+}
+
+template <>
+XMLparser& XMLparser::get_attr<bool>(const char* name, bool& out)
+{
+    out = false;
+    if (!pimpl_->current) {
+        error("get_attr<%s>(): error!", kTypeName<bool>);
+        return *this;
+    }
+    if (const char* text = non_empty_attr(name))
+        out = ParseBool(text);
+    return *this;
+}
+
+template <>
+XMLparser& XMLparser::set_attr<std::int32_t>(const char* name, std::int32_t value)
+{
+    return set_text_attr(kTypeName<std::int32_t>, name, FormatLong(value));
+}
+
+template <>
+XMLparser& XMLparser::set_attr<std::uint32_t>(const char* name, std::uint32_t value)
+{
+    return set_text_attr(kTypeName<std::uint32_t>, name, FormatULong(value));
+}
+
+template <>
+XMLparser& XMLparser::set_attr<bool>(const char* name, bool value)
+{
+    return set_text_attr(kTypeName<bool>, name, FormatBool(value));
+}
+
+std::string XMLparser::error() { return std::exchange(error_, std::string()); }
+
+void XMLparser::error(const char* format, ...)
+{
+    char message[2000];
+    va_list args;
+    va_start(args, format);
+    if (std::vsnprintf(message, sizeof message, format, args) < 0)
+        message[0] = '\0';
+    va_end(args);
+    error_ = std::string("XMLparser: ") + message;
+    if (pimpl_->current)
+        DebugOutput("'" + std::string(pimpl_->current.Name()) + "'\n");
+    DebugOutput(error_ + "\n");
+}
+
+}  // namespace mervane
