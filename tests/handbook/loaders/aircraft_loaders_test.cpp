@@ -166,5 +166,77 @@ TEST_F(FlagsTest, FlagsAreTrueOnlyForExactlyYes)
     }
 }
 
+class HelicoptersLoaderTest : public HandBookTest {
+protected:
+    void SetUp() override
+    {
+        HandBookTest::SetUp();
+        ASSERT_TRUE(Load({"categories.xml", "helicopters.xml"}));
+        mi8_ = Find<IPlaneSpecification>("{mi8}");
+        ASSERT_TRUE(mi8_);
+    }
+
+    MVNPtr<IPlaneSpecification> mi8_;
+};
+
+TEST_F(HelicoptersLoaderTest, TheHelicopterCategoryReceivesEachAeroplaneTaskOnce)
+{
+    const MVNPtr<ITasks> planes = service_->GetTasksByCategoryId(2);
+    const MVNPtr<ITasks> helicopters = service_->GetTasksByCategoryId(3);
+    ASSERT_EQ(helicopters->GetCount(), 3);
+    for (std::int32_t k = 1; k <= 3; ++k)
+        EXPECT_EQ(helicopters->GetItem(k), planes->GetItem(k)) << "the same task objects, in order";
+
+    // A second load appends the new aeroplane tasks behind the old ones.
+    ASSERT_TRUE(Load({"helicopters.xml"}));
+    EXPECT_EQ(service_->GetTasksByCategoryId(3)->GetCount(), 6);
+    EXPECT_EQ(service_->GetTasksByCategoryId(3)->GetItem(1), planes->GetItem(1));
+}
+
+TEST_F(HelicoptersLoaderTest, DefaultTasksAreTheLastRegisteredOfTheirId)
+{
+    // The planes take the first aeroplane task with id 31, the helicopters
+    // the task registered last under it; the helicopters' own "Tasks" is
+    // not read.
+    EXPECT_THAT(Names(Find<IPlaneSpecification>("{su25}")->GetTasks()), ElementsAre("Transport"));
+    EXPECT_THAT(Names(mi8_->GetTasks()), ElementsAre("Transport again", "CAP"));
+    EXPECT_FALSE(service_->FindTaskById(40));
+}
+
+TEST_F(HelicoptersLoaderTest, HelicoptersAreRegisteredAsHelicopters)
+{
+    EXPECT_EQ(service_->FindHelicopterSpecification("Mi-8"), mi8_);
+    EXPECT_FALSE(service_->FindPlaneSpecification("Mi-8"));
+    EXPECT_THAT(Clsids(mi8_->GetCategories()), ElementsAre("{armor}"));
+
+    const MVNPtr<ICategory> cannonCategory = Category("{cannon}");
+    ASSERT_EQ(cannonCategory->GetSpecifications()->GetCount(), 2) << "each aircraft section has its own cannon";
+    EXPECT_EQ(mi8_->GetCategorySpecifications(cannonCategory.get())->GetItem(1),
+              cannonCategory->GetSpecifications()->GetItem(2));
+}
+
+TEST_F(HelicoptersLoaderTest, RouteTasksAreFiledUnderTheAeroplaneCategory)
+{
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(2)), ElementsAre("Orbit", "Hover"));
+    EXPECT_EQ(service_->GetRouteTasksByCategoryId(3)->GetCount(), 0);
+}
+
+using MissingCategoryTest = HandBookTest;
+
+// Without either group category the helicopter section reads as empty and
+// the load goes on with the sections after it.
+TEST_F(MissingCategoryTest, HelicoptersWithoutTheirCategoriesReadAsEmpty)
+{
+    for (const char* fixture : {"without_helicopter_category.xml", "without_plane_category.xml"}) {
+        SCOPED_TRACE(fixture);
+        FreshService();
+        ASSERT_TRUE(Load({fixture}));
+        EXPECT_FALSE(service_->FindObject("{mi8}"));
+        EXPECT_EQ(Category("{cannon}")->GetSpecifications()->GetCount(), service_->FindObject("{su25}") ? 1 : 0)
+            << "no cannon of the helicopter section";
+        EXPECT_TRUE(service_->FindCarSpecification("Truck"));
+    }
+}
+
 }  // namespace
 }  // namespace mervane::testing
