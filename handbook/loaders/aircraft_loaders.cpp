@@ -36,7 +36,7 @@ void ReadColorSchemes(XMLparser& parser, IWLService* service)
 {
     if (!EnterChild(parser, "ColorSchemes"))
         return;
-    ForEachChild(parser, "ColorScheme", [&] {
+    ForEachLeafChild(parser, "ColorScheme", [&] {
         const MVNPtr<IPaintScheme> scheme = MakeInstance<CColorScheme>();
         scheme->Name = parser.get_attr_str("Name");
         scheme->CLSID = parser.get_attr_str("CLSID");
@@ -55,7 +55,7 @@ void ReadTasks(XMLparser& parser, IWLService* service, IPlaneSpecification& spec
             return;
         tasks.Add(task.get());
         const MVNPtr<IPayloadSpecifications> payloads = specification.GetPayloads(task.get());
-        ForEachChild(parser, "Payload", [&] {
+        ForEachLeafChild(parser, "Payload", [&] {
             const MVNPtr<IPayloadSpecification> payload(service->FindObject(parser.get_attr_str("CLSID")));
             if (payload)
                 payloads->Add(payload.get());
@@ -83,7 +83,7 @@ void ReadPylons(XMLparser& parser, IWLService* service, IPlaneSpecification& spe
             weaponCategory->Name = parser.get_attr_str("Name");
             weaponCategories->Add(weaponCategory.get());
             const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
-            ForEachChild(parser, "Launcher", [&] {
+            ForEachLeafChild(parser, "Launcher", [&] {
                 const MVNPtr<ILauncherSpecification> launcher(service->FindObject(parser.get_attr_str("CLSID")));
                 if (launcher)
                     launchers->Add(launcher.get());

@@ -32,6 +32,21 @@ void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
     parser.set_curr_node(here);
 }
 
+// As ForEachChild, for a `visit` that walks no children of its own: the
+// cursor's selection then stays as it is, and each step is constant time
+// without taking the elements in advance.
+template <class Visit>
+void ForEachLeafChild(XMLparser& parser, const char* path, Visit&& visit)
+{
+    const XMLnode here = parser.get_curr_node();
+    const int count = parser.ncount(path);
+    for (int i = 0; i < count; ++i) {
+        parser.ngoto(path, i);
+        visit();
+        parser.set_curr_node(here);
+    }
+}
+
 // Moves into the first child `name`; false, unmoved and without an error,
 // when there is none.
 bool EnterChild(XMLparser& parser, const char* name);
