@@ -58,6 +58,9 @@ TEST_F(PlanesLoaderTest, MaxHeightTruncatesAndClampsToTheIntegerRange)
     EXPECT_EQ(Find<IPlaneSpecification>("{high}")->MaxHeight, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(Find<IPlaneSpecification>("{low}")->MaxHeight, std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(Find<IPlaneSpecification>("{nan}")->MaxHeight, 0);
+    EXPECT_EQ(Find<IPlaneSpecification>("{higher}")->MaxHeight, std::numeric_limits<std::int32_t>::max())
+        << "beyond the float range too";
+    EXPECT_EQ(Find<IPlaneSpecification>("{lower}")->MaxHeight, std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(PlanesLoaderTest, ShapeFallsBackToNameOnlyWhenAbsent)
