@@ -92,7 +92,7 @@ void ReadDefaultTasks(XMLparser& parser, ITasks& defaults, const Find& find)
 {
     if (!EnterChild(parser, "DefaultTasks"))
         return;
-    ForEachChild(parser, "Task", [&] {
+    ForEachLeafChild(parser, "Task", [&] {
         const MVNPtr<ITask> task = find(ReadLong(parser, "WorldID"));
         if (task)
             defaults.Add(task.get());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "handbook/loaders/handbook_fixture.h"
+#include "mervane/platform/com_error.h"
 
 namespace mervane::testing {
 namespace {
@@ -84,6 +85,14 @@ TEST_F(HandBookLoaderTest, AMissingAircraftSectionMakesNoCannon)
 {
     ASSERT_TRUE(Load({"categories.xml"}));
     EXPECT_EQ(Category("{cannon}")->GetSpecifications()->GetCount(), 0);
+}
+
+TEST_F(HandBookLoaderTest, ANumberThatIsNoNumberStopsTheLoadKeepingWhatWasRead)
+{
+    EXPECT_THROW(Load({"bad_number.xml"}), _com_error);
+    EXPECT_TRUE(service_->FindCategoryById(7));
+    EXPECT_THAT(Names(service_->GetSkills()), ElementsAre("Rookie"));
+    EXPECT_FALSE(service_->FindSeason("Winter")) << "the sections after it are not read";
 }
 
 }  // namespace
