@@ -4,7 +4,6 @@
 // attributes the handbook's way, and the category-list operations.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
