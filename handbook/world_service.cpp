@@ -8,6 +8,7 @@
 #include "forces/land_object.h"
 #include "handbook/categories.h"
 #include "handbook/country_specification.h"
+#include "handbook/loaders/handbook_loader.h"
 #include "handbook/world_object_specifications.h"
 
 namespace mervane {
@@ -412,11 +413,9 @@ bool CWorldService::ResolveObject(IShared* object)
     return true;
 }
 
-// The handbook file's sections are read by their own loaders; none is
-// available to this service, so no file loads.
-bool CWorldService::LoadHandBook(std::string)
+bool CWorldService::LoadHandBook(std::string file)
 {
-    return false;
+    return LoadHandBookFile(this, file);
 }
 
 bool CWorldService::SetObjectResolver(ObjectResolverCallback callback, void* context)

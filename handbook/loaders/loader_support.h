@@ -1,0 +1,113 @@
+#pragma once
+
+// What the handbook file's loaders share: walking child elements, reading
+// attributes the handbook's way, and the category-list operations.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "mervane/interfaces.h"
+#include "mervane/xml/xml_parser.h"
+
+namespace mervane {
+
+// The elements `path` selects under the current element (null: all child
+// elements), in document order; the cursor ends where it started. Taken in
+// one pass, so that reading each element cannot make the walk quadratic.
+std::vector<XMLnode> ChildNodes(XMLparser& parser, const char* path);
+
+// Runs `visit` with the cursor on each element `path` selects, in document
+// order, and puts the cursor back where it started.
+template <class Visit>
+void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
+{
+    const XMLnode here = parser.get_curr_node();
+    for (const XMLnode& node : ChildNodes(parser, path)) {
+        parser.set_curr_node(node);
+        visit();
+    }
+    parser.set_curr_node(here);
+}
+
+// Moves into the first child `name`; false, unmoved and without an error,
+// when there is none.
+bool EnterChild(XMLparser& parser, const char* name);
+
+// Flags are set only by exactly "yes"; anything else leaves them as they are.
+void ReadYesFlag(XMLparser& parser, const char* name, bool& flag);
+// Absent or empty attributes read as 0.
+std::int32_t ReadLong(XMLparser& parser, const char* name);
+float ReadFloat(XMLparser& parser, const char* name);
+double ReadDouble(XMLparser& parser, const char* name);
+
+// A pylon number written as element text: leading blanks and one sign, then
+// digits up to the first other character; no digits give 0, and a number
+// beyond the 32-bit range clamps to its end.
+std::int32_t ParsePylonNumber(std::string_view text);
+
+// Narrows into the float range, so that no value reaches an undefined
+// conversion; NaN stays NaN.
+float ClampToFloat(double value) noexcept;
+
+// Runs the task loader that `create` makes on the child `name`, when there
+// is one, for the category with that world type id; its answer is not used.
+void LoadTaskChild(XMLparser& parser, IWLService* service, const char* name, IXMLNodeTaskLoader* (*create)(),
+                   std::int32_t categoryId);
+
+// Answers, after one pass over a task list, what a search of it from the
+// front for a world id would.
+class FirstTaskById {
+public:
+    explicit FirstTaskById(ITasks& tasks);
+
+    MVNPtr<ITask> operator()(std::int32_t worldId) const;
+
+private:
+    std::unordered_map<std::int32_t, MVNPtr<ITask>> first_;
+};
+
+// Reads the "Task" children of a "DefaultTasks" child, when there is one:
+// `find` answers the task for each "WorldID", and a found task joins
+// `defaults`. Without the element the list stays as it is.
+template <class Find>
+void ReadDefaultTasks(XMLparser& parser, ITasks& defaults, const Find& find)
+{
+    if (!EnterChild(parser, "DefaultTasks"))
+        return;
+    ForEachChild(parser, "Task", [&] {
+        const MVNPtr<ITask> task = find(ReadLong(parser, "WorldID"));
+        if (task)
+            defaults.Add(task.get());
+    });
+    parser.pop();
+}
+
+// Appends every item of `source`, in order.
+void AppendTasks(ITasks& target, ITasks& source);
+
+// Base of the loaders that give specifications categories.
+class CDefaultCategoriesLoader {
+public:
+    // A new list of the categories the "Category" children of the current
+    // element name by "CLSID"; names of no category are left out.
+    static bool ReadCategories(XMLparser& parser, IWLService* service, MVNPtr<ICategories>& out);
+    // Links the specification and each category of the list both ways.
+    static bool ApplyDefaultCategories(IWorldObjectSpecification* specification, ICategories* categories);
+    // The section's categories (when there are any), then those of the
+    // "Category" children of the current element.
+    static void ApplyCategories(XMLparser& parser, IWLService* service, IWorldObjectSpecification* specification,
+                                const MVNPtr<ICategories>& defaults);
+    // ReadCategories on the child `name`, when there is one; empty otherwise.
+    static MVNPtr<ICategories> ReadCategoriesChild(XMLparser& parser, IWLService* service, const char* name);
+};
+
+// Base of the loaders that give aircraft runway categories.
+class CRWCategoriesLoader {
+public:
+    static bool ApplyRWCategories(ICategories* source, ICategories* target);
+};
+
+}  // namespace mervane

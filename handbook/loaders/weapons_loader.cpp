@@ -1,0 +1,103 @@
+#include "handbook/loaders/weapons_loader.h"
+
+#include "handbook/launcher_specification.h"
+
+namespace mervane {
+
+CWeaponsLoader::~CWeaponsLoader() = default;
+
+bool CWeaponsLoader::Load(XMLparser& parser, IWLService* service)
+{
+    const XMLnode section = parser.get_curr_node();
+    MVNPtr<ICategories> defaults;
+    if (EnterChild(parser, "DefaultCategories")) {
+        ReadCategories(parser, service, defaults);
+        parser.pop();
+    }
+    for (const XMLnode& node : ChildNodes(parser, "Category")) {
+        parser.set_curr_node(node);
+        const MVNPtr<ICategory> category(service->FindObject(parser.get_attr_str("CLSID")));
+        if (!category)
+            continue;
+        const MVNPtr<IWorldObjectSpecifications> categoryList = category->GetSpecifications();
+        if (!categoryList) {
+            parser.set_curr_node(section);
+            return false;
+        }
+        ForEachChild(parser, "Launcher", [&] {
+            ReadLauncher(parser, service, category.get(), categoryList.get(), defaults.get());
+        });
+    }
+    parser.set_curr_node(section);
+    return true;
+}
+
+void CWeaponsLoader::ReadLauncher(XMLparser& parser, IWLService* service, ICategory* category,
+                                  IWorldObjectSpecifications* categoryList, ICategories* defaults)
+{
+    const MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
+    launcher->Name = parser.get_attr_str("Name");
+    launcher->CLSID = parser.get_attr_str("CLSID");
+    MVNPtr<IWorldTypeIDKeeper>(launcher)->WorldTypeID = ReadLong(parser, "WorldID");
+
+    const MVNPtr<ICategories> categories = launcher->GetCategories();
+    if (!categories)
+        return;
+    categories->Add(category);
+    categoryList->Add(launcher.get());
+    if (defaults)
+        ApplyDefaultCategories(launcher.get(), defaults);
+
+    launcher->Weight = ReadFloat(parser, "Weight");
+    const std::string picture = parser.get_attr_str("Picture");
+    if (!picture.empty())
+        launcher->SetTextureName(picture + ".dds");
+
+    const MVNPtr<IDrawElementsKeeper> keeper(launcher);
+    const MVNPtr<ILauncherElementSpecifications> elements = keeper->GetDrawElements();
+    if (!elements)
+        return;
+    ForEachChild(parser, "Element", [&] {
+        const MVNPtr<ILauncherElementSpecification> element = keeper->CreateDrawElement();
+        element->ShapeName = parser.get_attr_str("ShapeName");
+        if (!element->Position || !EnterChild(parser, "Position"))
+            return;
+        // X is the height; Y and Z are the map axes.
+        element->Position->Altitude = ReadDouble(parser, "X");
+        element->Position->Longitude = ReadDouble(parser, "Y");
+        element->Position->Latitude = ReadDouble(parser, "Z");
+        const MVNPtr<IDrawArguments> arguments = element->GetDrawArguments();
+        if (!arguments)
+            return;
+        ForEachChild(parser, "DrawArg", [&] {
+            const MVNPtr<IDrawArgument> argument = element->CreateDrawArgument();
+            argument->Key = ReadLong(parser, "Key");
+            argument->Value = ReadFloat(parser, "Value");
+            arguments->Add(argument.get());
+        });
+        elements->Add(element.get());
+    });
+    service->RegisterObject(launcher->CLSID, launcher.get());
+}
+
+IXMLNodeLoader* CreateWeaponsLoader()
+{
+    return CreateInstance<CWeaponsLoader>();
+}
+
+void LinkLauncherRequiredDevices(XMLparser& parser, IWLService* service)
+{
+    ForEachChild(parser, "Weapons/Category/Launcher", [&] {
+        const MVNPtr<ILauncherSpecification> launcher(service->FindObject(parser.get_attr_str("CLSID")));
+        if (!launcher)
+            return;
+        const MVNPtr<IWorldObjectSpecifications> devices = launcher->GetRequiredDevices();
+        ForEachChild(parser, "Required/Device", [&] {
+            const MVNPtr<IWorldObjectSpecification> device(service->FindObject(parser.get_attr_str("CLSID")));
+            if (device)
+                devices->Add(device.get());
+        });
+    });
+}
+
+}  // namespace mervane

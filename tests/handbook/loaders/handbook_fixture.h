@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "handbook/world_service.h"
+#include "mervane/interfaces.h"
+#include "mervane/platform/debug_output.h"
+
+namespace mervane::testing {
+
+// Fixed category CLSIDs the fixtures use.
+inline constexpr const char* kPlaneGroupClsid = "{C168A850-3C0B-436a-95B5-C4A015552560}";
+inline constexpr const char* kHelicopterGroupClsid = "{828CEADE-3F1D-40aa-93CE-8CDB73FE2710}";
+inline constexpr const char* kStaticGroupClsid = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
+inline constexpr const char* kTargetPointCategoryClsid = "{B69AC6EB-F611-42c0-95FA-66AB076C548C}";
+inline constexpr const char* kGroupCategoryClsid = "{D51ADA00-2B61-4c7f-A078-361C7C697779}";
+
+// Loads handbook fixtures of tests/data/handbook into a fresh process-wide
+// service, with the cursor's debug output silenced.
+class HandBookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousSink_ = SetDebugSink([](std::string_view) {});
+        ReleaseWorldService();
+        service_ = GetWorldService();
+    }
+    void TearDown() override { SetDebugSink(previousSink_); }
+
+    static std::string Fixture(const std::string& name) { return std::string(MERVANE_TEST_DATA) + "/handbook/" + name; }
+
+    // Loads each fixture in turn; true when all of them loaded.
+    bool Load(std::initializer_list<const char*> names)
+    {
+        bool loaded = true;
+        for (const char* name : names)
+            loaded = service_->LoadHandBook(Fixture(name)) && loaded;
+        return loaded;
+    }
+
+    template <class T>
+    MVNPtr<T> Find(const std::string& clsid)
+    {
+        return MVNPtr<T>(service_->FindObject(clsid));
+    }
+
+    MVNPtr<ICategory> Category(const std::string& clsid) { return Find<ICategory>(clsid); }
+
+    MVNPtr<IWLService> service_;
+
+private:
+    DebugSink previousSink_;
+};
+
+// The names of a list's items, in order.
+template <class List>
+std::vector<std::string> Names(List& list)
+{
+    std::vector<std::string> names;
+    for (std::int32_t k = 1; k <= list.GetCount(); ++k)
+        names.push_back(list.GetItem(k)->Name);
+    return names;
+}
+
+template <class List>
+std::vector<std::string> Names(const MVNPtr<List>& list)
+{
+    return Names(*list);
+}
+
+// The CLSIDs of a list's items, in order.
+template <class List>
+std::vector<std::string> Clsids(const MVNPtr<List>& list)
+{
+    std::vector<std::string> clsids;
+    for (std::int32_t k = 1; k <= list->GetCount(); ++k)
+        clsids.push_back(list->GetItem(k)->CLSID);
+    return clsids;
+}
+
+}  // namespace mervane::testing
