@@ -30,11 +30,23 @@ constexpr const char* kShipGroups = "{AAFD44F1-C080-4572-9465-3A52C46F2A45}";
 constexpr const char* kVehicleGroups = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
 constexpr const char* kStaticObjects = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
 
-// A GUID of its own for item `n` of kind `kind`.
+// A GUID of its own for item `n` of kind `kind`, as scattered as real ones
+// are (keys that share long prefixes would make every lookup slower).
 std::string Guid(unsigned kind, unsigned n)
 {
+    auto mix = [](std::uint64_t x) {
+        x += 0x9E3779B97F4A7C15u;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+        return x ^ (x >> 31);
+    };
+    const std::uint64_t high = mix((std::uint64_t{kind} << 32) | n);
+    const std::uint64_t low = mix(high);
     char text[40];
-    std::snprintf(text, sizeof text, "{%08X-5A1E-4B3C-9D2E-%012X}", 0x1000u + kind, n);
+    std::snprintf(text, sizeof text, "{%08X-%04X-4%03X-%04X-%012llX}", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>(high >> 16) & 0xFFFFu, static_cast<unsigned>(high) & 0xFFFu,
+                  0x8000u | (static_cast<unsigned>(low >> 48) & 0x3FFFu),
+                  static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFu));
     return text;
 }
 
@@ -405,9 +417,25 @@ private:
     std::size_t size_ = 0;
 };
 
+// Whether the load took in the whole file, so that the time is that of all of it.
+bool Complete(IWLService& service, const Scale& scale)
+{
+    const unsigned units = scale.planes + scale.helicopters + scale.cars + scale.complexes + scale.ships +
+                           scale.fortifications + scale.heliports;
+    const MVNPtr<ICountrySpecifications> countries = service.GetCountrySpecifications();
+    const MVNPtr<IPlaneSpecification> plane = service.FindPlaneSpecification("Plane 0");
+    return countries->GetCount() == static_cast<std::int32_t>(scale.countries) &&
+           countries->GetItem(countries->GetCount())->GetUnitSpecifications(kStaticObjects)->GetCount() ==
+               static_cast<std::int32_t>(units) &&
+           plane && plane->GetPylons()->GetCount() == static_cast<std::int32_t>(kPylonsPerAircraft) &&
+           plane->GetPayloads(service.FindTaskById(1).get())->GetCount() == 1 + kPayloadsPerAircraft / 4 &&
+           service.GetAirportSpecifications()->GetCount() == static_cast<std::int32_t>(scale.airports);
+}
+
 void BM_LoadHandBook(benchmark::State& state)
 {
-    const HandbookFile file(static_cast<unsigned>(state.range(0)));
+    const unsigned divisor = static_cast<unsigned>(state.range(0));
+    const HandbookFile file(divisor);
     for (auto _ : state) {
         // A handbook of its own each time; making and freeing it is not timed.
         state.PauseTiming();
@@ -416,7 +444,8 @@ void BM_LoadHandBook(benchmark::State& state)
         if (!service->LoadHandBook(file.Path()))
             state.SkipWithError("the generated handbook does not load");
         state.PauseTiming();
-        benchmark::DoNotOptimize(service->GetCountrySpecifications()->GetCount());
+        if (!Complete(*service, ScaleOf(divisor)))
+            state.SkipWithError("the generated handbook loads incompletely");
         ReleaseWorldService();
         service.Reset();
         state.ResumeTiming();
