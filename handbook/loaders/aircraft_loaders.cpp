@@ -1,5 +1,8 @@
 #include "handbook/loaders/aircraft_loaders.h"
 
+#include <limits>
+#include <string>
+
 #include "core/concrete_collections.h"
 #include "core/number_conversion.h"
 #include "handbook/categories.h"
@@ -9,6 +12,8 @@
 #include "handbook/payload_specification.h"
 #include "handbook/plane_specification.h"
 #include "handbook/world_object_specifications.h"
+#include "mervane/platform/com_error.h"
+#include "platform/result_codes.h"
 
 namespace mervane {
 
@@ -20,6 +25,23 @@ constexpr std::int32_t kHelicopterCategoryId = 3;
 
 using CategoryDefaults = CDefaultCategoriesLoader;
 using RunwayDefaults = CRWCategoriesLoader;
+
+// Truncated toward zero into the integer range: a height beyond it, even
+// beyond the float range, or NaN is no reason for undefined behaviour or for
+// stopping the load.
+std::int32_t ReadMaxHeight(XMLparser& parser)
+{
+    try {
+        return TruncateToInt32(ReadFloat(parser, "MaxHeight"));
+    } catch (const _com_error& e) {
+        if (e.Error() != kErrorOverflow)
+            throw;
+    }
+    const std::string text = parser.get_attr_str("MaxHeight");
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const bool negative = first != std::string::npos && text[first] == '-';
+    return negative ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+}
 
 void AppendRunwayCategories(XMLparser& parser, IWLService* service, const char* name, const MVNPtr<ICategories>& target)
 {
@@ -36,7 +58,7 @@ void ReadColorSchemes(XMLparser& parser, IWLService* service)
 {
     if (!EnterChild(parser, "ColorSchemes"))
         return;
-    ForEachChild(parser, "ColorScheme", [&] {
+    ForEachLeafChild(parser, "ColorScheme", [&] {
         const MVNPtr<IPaintScheme> scheme = MakeInstance<CColorScheme>();
         scheme->Name = parser.get_attr_str("Name");
         scheme->CLSID = parser.get_attr_str("CLSID");
@@ -55,7 +77,7 @@ void ReadTasks(XMLparser& parser, IWLService* service, IPlaneSpecification& spec
             return;
         tasks.Add(task.get());
         const MVNPtr<IPayloadSpecifications> payloads = specification.GetPayloads(task.get());
-        ForEachChild(parser, "Payload", [&] {
+        ForEachLeafChild(parser, "Payload", [&] {
             const MVNPtr<IPayloadSpecification> payload(service->FindObject(parser.get_attr_str("CLSID")));
             if (payload)
                 payloads->Add(payload.get());
@@ -83,7 +105,7 @@ void ReadPylons(XMLparser& parser, IWLService* service, IPlaneSpecification& spe
             weaponCategory->Name = parser.get_attr_str("Name");
             weaponCategories->Add(weaponCategory.get());
             const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
-            ForEachChild(parser, "Launcher", [&] {
+            ForEachLeafChild(parser, "Launcher", [&] {
                 const MVNPtr<ILauncherSpecification> launcher(service->FindObject(parser.get_attr_str("CLSID")));
                 if (launcher)
                     launchers->Add(launcher.get());
@@ -172,8 +194,7 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
     }
 
     specification->MaxSpeed = ReadFloat(parser, "MaxSpeed");
-    // Clamped: a height beyond the integer range is no reason for undefined behaviour.
-    specification->MaxHeight = TruncateToInt32(ReadFloat(parser, "MaxHeight"));
+    specification->MaxHeight = ReadMaxHeight(parser);
     specification->EmptyWeight = ReadFloat(parser, "EmptyWeight");
     specification->MaxTakeOffWeight = ReadFloat(parser, "MaxTakeOffWeight");
     specification->MaxFuelWeight = ReadFloat(parser, "MaxFuelWeight");

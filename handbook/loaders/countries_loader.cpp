@@ -1,5 +1,7 @@
 #include "handbook/loaders/countries_loader.h"
 
+#include <string_view>
+
 #include "handbook/country_specification.h"
 #include "handbook/loaders/loader_support.h"
 
@@ -10,6 +12,17 @@ namespace {
 // Every country offers each of its unit types as a static object too.
 constexpr const char* kStaticCategoryClsid = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
 
+// As a search of the list by CLSID, without making a string per search.
+bool HasCategory(ICategories& categories, std::string_view clsid)
+{
+    const std::int32_t count = categories.GetCount();
+    for (std::int32_t k = 1; k <= count; ++k) {
+        if (categories.GetItem(k)->CLSID == clsid)
+            return true;
+    }
+    return false;
+}
+
 void ReadUnitEntry(XMLparser& parser, IWLService* service, ICountrySpecification& country, IUnitSpecifications& group,
                    IUnitSpecifications& statics)
 {
@@ -18,9 +31,11 @@ void ReadUnitEntry(XMLparser& parser, IWLService* service, ICountrySpecification
     const MVNPtr<IUnitSpecification> unit(service->FindObject(parser.get_attr_str("CLSID")));
     if (!unit)
         return;
-    const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit.get());
-    if (schemes && EnterChild(parser, "ColorSchemes")) {
-        ForEachChild(parser, "ColorScheme", [&] {
+    // The country's list for the unit is made on request anyway; it is
+    // asked for only when there is something to put in it.
+    if (EnterChild(parser, "ColorSchemes")) {
+        const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit.get());
+        ForEachLeafChild(parser, "ColorScheme", [&] {
             const MVNPtr<IPaintScheme> scheme = service->FindPaintScheme(parser.get_attr_str("CLSID"));
             if (scheme)
                 schemes->Add(scheme.get());
@@ -28,7 +43,7 @@ void ReadUnitEntry(XMLparser& parser, IWLService* service, ICountrySpecification
         parser.pop();
     }
     // A static unit type is offered only as a static object.
-    if (!unit->GetCategories()->Find(kStaticCategoryClsid))
+    if (!HasCategory(*unit->GetCategories(), kStaticCategoryClsid))
         group.Add(unit.get());
     statics.Add(unit.get());
 }
@@ -55,7 +70,7 @@ void ReadCountry(XMLparser& parser, IWLService* service, ICountrySpecifications&
 
     const MVNPtr<ICallSigns> callSigns = country->GetCallSigns();
     if (EnterChild(parser, "CallNames")) {
-        ForEachChild(parser, "CallName", [&] {
+        ForEachLeafChild(parser, "CallName", [&] {
             const MVNPtr<CCallSign> callSign = MakeInstance<CCallSign>();
             callSign->Name = parser.get_text();
             callSign->CLSID = parser.get_attr_str("CLSID");

@@ -31,7 +31,7 @@ void ReadComplexMembers(XMLparser& parser, IWLService* service, IUnitComplexSpec
     const MVNPtr<IUnitComplexItemSpecifications> items = complex.GetItems();
     if (!EnterChild(parser, "Units"))
         return;
-    ForEachChild(parser, "Unit", [&] {
+    ForEachLeafChild(parser, "Unit", [&] {
         const MVNPtr<IUnitSpecification> member(service->FindObject(parser.get_attr_str("CLSID")));
         if (!member)
             return;

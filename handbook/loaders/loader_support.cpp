@@ -131,7 +131,7 @@ void AppendTasks(ITasks& target, ITasks& source)
 bool CDefaultCategoriesLoader::ReadCategories(XMLparser& parser, IWLService* service, MVNPtr<ICategories>& out)
 {
     MVNPtr<ICategories> list(CreateCategories(), adopt);
-    ForEachChild(parser, "Category", [&] {
+    ForEachLeafChild(parser, "Category", [&] {
         const MVNPtr<ICategory> category(service->FindObject(parser.get_attr_str("CLSID")));
         if (category)
             list->Add(category.get());

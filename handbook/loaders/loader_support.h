@@ -4,7 +4,6 @@
 // attributes the handbook's way, and the category-list operations.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +29,21 @@ void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
         visit();
     }
     parser.set_curr_node(here);
+}
+
+// As ForEachChild, for a `visit` that walks no children of its own: the
+// cursor's selection then stays as it is, and each step is constant time
+// without taking the elements in advance.
+template <class Visit>
+void ForEachLeafChild(XMLparser& parser, const char* path, Visit&& visit)
+{
+    const XMLnode here = parser.get_curr_node();
+    const int count = parser.ncount(path);
+    for (int i = 0; i < count; ++i) {
+        parser.ngoto(path, i);
+        visit();
+        parser.set_curr_node(here);
+    }
 }
 
 // Moves into the first child `name`; false, unmoved and without an error,
@@ -77,7 +91,7 @@ void ReadDefaultTasks(XMLparser& parser, ITasks& defaults, const Find& find)
 {
     if (!EnterChild(parser, "DefaultTasks"))
         return;
-    ForEachChild(parser, "Task", [&] {
+    ForEachLeafChild(parser, "Task", [&] {
         const MVNPtr<ITask> task = find(ReadLong(parser, "WorldID"));
         if (task)
             defaults.Add(task.get());

@@ -69,7 +69,7 @@ void CWeaponsLoader::ReadLauncher(XMLparser& parser, IWLService* service, ICateg
         const MVNPtr<IDrawArguments> arguments = element->GetDrawArguments();
         if (!arguments)
             return;
-        ForEachChild(parser, "DrawArg", [&] {
+        ForEachLeafChild(parser, "DrawArg", [&] {
             const MVNPtr<IDrawArgument> argument = element->CreateDrawArgument();
             argument->Key = ReadLong(parser, "Key");
             argument->Value = ReadFloat(parser, "Value");
@@ -92,7 +92,7 @@ void LinkLauncherRequiredDevices(XMLparser& parser, IWLService* service)
         if (!launcher)
             return;
         const MVNPtr<IWorldObjectSpecifications> devices = launcher->GetRequiredDevices();
-        ForEachChild(parser, "Required/Device", [&] {
+        ForEachLeafChild(parser, "Required/Device", [&] {
             const MVNPtr<IWorldObjectSpecification> device(service->FindObject(parser.get_attr_str("CLSID")));
             if (device)
                 devices->Add(device.get());

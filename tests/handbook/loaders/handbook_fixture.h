@@ -28,10 +28,16 @@ protected:
     void SetUp() override
     {
         previousSink_ = SetDebugSink([](std::string_view) {});
+        FreshService();
+    }
+    void TearDown() override { SetDebugSink(previousSink_); }
+
+    // Starts over with an empty handbook.
+    void FreshService()
+    {
         ReleaseWorldService();
         service_ = GetWorldService();
     }
-    void TearDown() override { SetDebugSink(previousSink_); }
 
     static std::string Fixture(const std::string& name) { return std::string(MERVANE_TEST_DATA) + "/handbook/" + name; }
 

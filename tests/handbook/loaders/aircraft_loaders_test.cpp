@@ -1,0 +1,245 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "handbook/loaders/handbook_fixture.h"
+
+namespace mervane::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class PlanesLoaderTest : public HandBookTest {
+protected:
+    void SetUp() override
+    {
+        HandBookTest::SetUp();
+        ASSERT_TRUE(Load({"categories.xml", "planes.xml"}));
+        mig_ = Find<IPlaneSpecification>("{mig29}");
+        ASSERT_TRUE(mig_);
+    }
+
+    std::vector<std::int32_t> PylonNumbers(const MVNPtr<IPayloadSpecification>& payload)
+    {
+        std::vector<std::int32_t> numbers;
+        const MVNPtr<IPayloadItemSpecifications> items = payload->GetItems();
+        for (std::int32_t k = 1; k <= items->GetCount(); ++k)
+            numbers.push_back(items->GetItem(k)->PylonNo);
+        return numbers;
+    }
+
+    MVNPtr<IPlaneSpecification> mig_;
+};
+
+TEST_F(PlanesLoaderTest, ThePlaneElementFillsTheSpecification)
+{
+    EXPECT_EQ(service_->FindPlaneSpecification("MiG-29"), mig_);
+    EXPECT_TRUE(mig_->Singleton);
+    EXPECT_TRUE(mig_->HumanCockpit);
+    EXPECT_TRUE(mig_->SingleInFlight);
+    EXPECT_FLOAT_EQ(mig_->MaxSpeed, 2500.5f);
+    EXPECT_EQ(mig_->MaxHeight, 1500) << "truncated toward zero";
+    EXPECT_FLOAT_EQ(mig_->EmptyWeight, 10900.0f);
+    EXPECT_FLOAT_EQ(mig_->MaxTakeOffWeight, 18000.0f);
+    EXPECT_FLOAT_EQ(mig_->MaxFuelWeight, 3500.0f);
+    EXPECT_FLOAT_EQ(mig_->WingSpan, 11.36f);
+    EXPECT_EQ(mig_->Rate, 50);
+    EXPECT_EQ(Find<IPaintScheme>("{grey}"), nullptr) << "paint schemes are not in the general registry";
+    const MVNPtr<IPaintScheme> grey = service_->FindPaintScheme("{grey}");
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->Name, "Grey");
+    EXPECT_EQ(grey->ID, 4);
+}
+
+TEST_F(PlanesLoaderTest, MaxHeightTruncatesAndClampsToTheIntegerRange)
+{
+    EXPECT_EQ(Find<IPlaneSpecification>("{l39}")->MaxHeight, -2);
+    EXPECT_EQ(Find<IPlaneSpecification>("{high}")->MaxHeight, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Find<IPlaneSpecification>("{low}")->MaxHeight, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(Find<IPlaneSpecification>("{nan}")->MaxHeight, 0);
+    EXPECT_EQ(Find<IPlaneSpecification>("{higher}")->MaxHeight, std::numeric_limits<std::int32_t>::max())
+        << "beyond the float range too";
+    EXPECT_EQ(Find<IPlaneSpecification>("{lower}")->MaxHeight, std::numeric_limits<std::int32_t>::min());
+}
+
+TEST_F(PlanesLoaderTest, ShapeFallsBackToNameOnlyWhenAbsent)
+{
+    EXPECT_EQ(mig_->Shape, "MiG-29");
+    EXPECT_EQ(Find<IPlaneSpecification>("{l39-late}")->Shape, "");
+}
+
+TEST_F(PlanesLoaderTest, TheLaterPlaneOfOneNameIsFoundByName)
+{
+    EXPECT_EQ(service_->FindPlaneSpecification("Trainer")->CLSID, "{l39-late}");
+    EXPECT_TRUE(Find<IPlaneSpecification>("{l39}"));
+    EXPECT_FALSE(service_->FindHelicopterSpecification("MiG-29"));
+}
+
+TEST_F(PlanesLoaderTest, CategoriesAndRunwaysPutTheSectionDefaultsFirst)
+{
+    EXPECT_THAT(Clsids(mig_->GetCategories()), ElementsAre("{fighter}", "{trainer}"));
+    EXPECT_TRUE(Category("{trainer}")->GetSpecifications()->Find("{mig29}"));
+    EXPECT_THAT(Clsids(mig_->GetLandRWCategories()), ElementsAre("{runway}", "{helipad}"));
+    EXPECT_THAT(Clsids(mig_->GetTakeOffRWCategories()), ElementsAre("{runway}"));
+}
+
+TEST_F(PlanesLoaderTest, DefaultTasksComeFirstThenTheElementsOwn)
+{
+    EXPECT_THAT(Names(service_->GetTasksByCategoryId(2)), ElementsAre("CAP", "Escort", "Strike"));
+    EXPECT_THAT(Names(mig_->GetTasks()), ElementsAre("Escort", "CAP", "Strike"));
+    EXPECT_THAT(Names(Find<IPlaneSpecification>("{l39}")->GetTasks()), ElementsAre("Escort", "CAP"));
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(2)), ElementsAre("Orbit"));
+}
+
+TEST_F(PlanesLoaderTest, AnUnknownTaskIsDroppedWithItsPayloads)
+{
+    const MVNPtr<IPayloadSpecification> hidden = Find<IPayloadSpecification>("{pl-hidden}");
+    ASSERT_TRUE(hidden) << "defined under Payloads, so registered";
+    EXPECT_FALSE(mig_->HasPayload(hidden.get()));
+
+    const MVNPtr<IPayloadSpecifications> strike = mig_->GetPayloads(service_->FindTaskById(32).get());
+    EXPECT_THAT(Names(strike), ElementsAre("Empty", "Missiles")) << "named twice, held once; a launcher is no payload";
+    EXPECT_THAT(Names(mig_->GetPayloads(service_->FindTaskById(30).get())), ElementsAre("Empty"));
+}
+
+TEST_F(PlanesLoaderTest, PylonNumbersAreReadLikeLeadingIntegersAndClamped)
+{
+    const MVNPtr<IPayloadSpecification> missiles = Find<IPayloadSpecification>("{pl-missiles}");
+    ASSERT_TRUE(missiles);
+    // "0", " 3", "7x", "", and two beyond the 32-bit range; the unknown
+    // launcher's pylon is left out.
+    EXPECT_THAT(PylonNumbers(missiles), ElementsAre(0, 3, 7, 0, std::numeric_limits<std::int32_t>::max(),
+                                                    std::numeric_limits<std::int32_t>::min()));
+    EXPECT_EQ(missiles->GetItems()->GetItem(2)->Launcher, Find<ILauncherSpecification>("{r60}"));
+}
+
+TEST_F(PlanesLoaderTest, PylonsAreReadOnlyWithTasks)
+{
+    const MVNPtr<IPylonSpecifications> pylons = mig_->GetPylons();
+    ASSERT_EQ(pylons->GetCount(), 2);
+    const MVNPtr<IPylonSpecification> first = pylons->GetItem(1);
+    EXPECT_EQ(first->Type, 1);
+    EXPECT_FLOAT_EQ(first->X, 1.0f);
+    EXPECT_FLOAT_EQ(first->Y, 2.0f);
+    EXPECT_FLOAT_EQ(first->Z, 3.0f);
+    EXPECT_FLOAT_EQ(first->FiX, 4.0f);
+    EXPECT_FLOAT_EQ(first->FiY, 5.0f);
+    EXPECT_FLOAT_EQ(first->FiZ, 6.0f);
+    const MVNPtr<IWeaponCategories> weapons = first->GetWeaponCategories();
+    EXPECT_THAT(Names(weapons), ElementsAre("AAM"));
+    EXPECT_THAT(Names(weapons->GetItem(1)->GetLauncherSpecifications()), ElementsAre("R-60", "R-73"));
+    EXPECT_EQ(pylons->GetItem(2)->GetWeaponCategories()->GetCount(), 0);
+
+    EXPECT_EQ(Find<IPlaneSpecification>("{l39}")->GetPylons()->GetCount(), 0) << "no Tasks, so no pylons";
+}
+
+TEST_F(PlanesLoaderTest, PlanesWithCannonShareTheSectionsCannon)
+{
+    const MVNPtr<ICategory> cannonCategory = Category("{cannon}");
+    const MVNPtr<IWorldObjectSpecifications> cannons = cannonCategory->GetSpecifications();
+    ASSERT_EQ(cannons->GetCount(), 1) << "one cannon per section";
+    const MVNPtr<IWorldObjectSpecifications> carried = mig_->GetCategorySpecifications(cannonCategory.get());
+    ASSERT_EQ(carried->GetCount(), 1);
+    EXPECT_EQ(carried->GetItem(1), cannons->GetItem(1));
+    EXPECT_EQ(Find<IPlaneSpecification>("{l39}")->GetCategorySpecifications(cannonCategory.get())->GetCount(), 0);
+}
+
+using FlagsTest = HandBookTest;
+
+// A flag is set only by exactly "yes", on aircraft and ground units alike.
+TEST_F(FlagsTest, FlagsAreTrueOnlyForExactlyYes)
+{
+    ASSERT_TRUE(Load({"categories.xml", "flags.xml"}));
+    const struct {
+        const char* key;
+        bool expected;
+    } cases[] = {{"exact", true}, {"capital", false}, {"blank", false},
+                 {"empty", false}, {"one", false},    {"absent", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const MVNPtr<IPlaneSpecification> plane = Find<IPlaneSpecification>(std::string("{p-") + c.key + "}");
+        const MVNPtr<ICarSpecification> car = Find<ICarSpecification>(std::string("{c-") + c.key + "}");
+        ASSERT_TRUE(plane);
+        ASSERT_TRUE(car);
+        EXPECT_EQ(plane->Singleton, c.expected);
+        EXPECT_EQ(plane->HumanCockpit, c.expected);
+        EXPECT_EQ(plane->SingleInFlight, c.expected) << "\"SingleInFlight\" is another attribute";
+        EXPECT_EQ(car->Singleton, c.expected);
+    }
+}
+
+class HelicoptersLoaderTest : public HandBookTest {
+protected:
+    void SetUp() override
+    {
+        HandBookTest::SetUp();
+        ASSERT_TRUE(Load({"categories.xml", "helicopters.xml"}));
+        mi8_ = Find<IPlaneSpecification>("{mi8}");
+        ASSERT_TRUE(mi8_);
+    }
+
+    MVNPtr<IPlaneSpecification> mi8_;
+};
+
+TEST_F(HelicoptersLoaderTest, TheHelicopterCategoryReceivesEachAeroplaneTaskOnce)
+{
+    const MVNPtr<ITasks> planes = service_->GetTasksByCategoryId(2);
+    const MVNPtr<ITasks> helicopters = service_->GetTasksByCategoryId(3);
+    ASSERT_EQ(helicopters->GetCount(), 3);
+    for (std::int32_t k = 1; k <= 3; ++k)
+        EXPECT_EQ(helicopters->GetItem(k), planes->GetItem(k)) << "the same task objects, in order";
+
+    // A second load appends the new aeroplane tasks behind the old ones.
+    ASSERT_TRUE(Load({"helicopters.xml"}));
+    EXPECT_EQ(service_->GetTasksByCategoryId(3)->GetCount(), 6);
+    EXPECT_EQ(service_->GetTasksByCategoryId(3)->GetItem(1), planes->GetItem(1));
+}
+
+TEST_F(HelicoptersLoaderTest, DefaultTasksAreTheLastRegisteredOfTheirId)
+{
+    // The planes take the first aeroplane task with id 31, the helicopters
+    // the task registered last under it; the helicopters' own "Tasks" is
+    // not read.
+    EXPECT_THAT(Names(Find<IPlaneSpecification>("{su25}")->GetTasks()), ElementsAre("Transport"));
+    EXPECT_THAT(Names(mi8_->GetTasks()), ElementsAre("Transport again", "CAP"));
+    EXPECT_FALSE(service_->FindTaskById(40));
+}
+
+TEST_F(HelicoptersLoaderTest, HelicoptersAreRegisteredAsHelicopters)
+{
+    EXPECT_EQ(service_->FindHelicopterSpecification("Mi-8"), mi8_);
+    EXPECT_FALSE(service_->FindPlaneSpecification("Mi-8"));
+    EXPECT_THAT(Clsids(mi8_->GetCategories()), ElementsAre("{armor}"));
+
+    const MVNPtr<ICategory> cannonCategory = Category("{cannon}");
+    ASSERT_EQ(cannonCategory->GetSpecifications()->GetCount(), 2) << "each aircraft section has its own cannon";
+    EXPECT_EQ(mi8_->GetCategorySpecifications(cannonCategory.get())->GetItem(1),
+              cannonCategory->GetSpecifications()->GetItem(2));
+}
+
+TEST_F(HelicoptersLoaderTest, RouteTasksAreFiledUnderTheAeroplaneCategory)
+{
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(2)), ElementsAre("Orbit", "Hover"));
+    EXPECT_EQ(service_->GetRouteTasksByCategoryId(3)->GetCount(), 0);
+}
+
+using MissingCategoryTest = HandBookTest;
+
+// Without either group category the helicopter section reads as empty and
+// the load goes on with the sections after it.
+TEST_F(MissingCategoryTest, HelicoptersWithoutTheirCategoriesReadAsEmpty)
+{
+    for (const char* fixture : {"without_helicopter_category.xml", "without_plane_category.xml"}) {
+        SCOPED_TRACE(fixture);
+        FreshService();
+        ASSERT_TRUE(Load({fixture}));
+        EXPECT_FALSE(service_->FindObject("{mi8}"));
+        EXPECT_EQ(Category("{cannon}")->GetSpecifications()->GetCount(), service_->FindObject("{su25}") ? 1 : 0)
+            << "no cannon of the helicopter section";
+        EXPECT_TRUE(service_->FindCarSpecification("Truck"));
+    }
+}
+
+}  // namespace
+}  // namespace mervane::testing
