@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the XML fuzzer with clang (library instrumented, ASan and UBSan on)
-# into build-fuzz/ and runs it for ${FUZZ_SECONDS:-60} seconds. Any crash,
-# leak, hang or sanitizer report fails the run.
+# Builds the fuzzers with clang (library instrumented, ASan and UBSan on)
+# into build-fuzz/ and runs each for ${FUZZ_SECONDS:-60} seconds: the XML
+# cursor on arbitrary documents, then the handbook load on arbitrary files
+# seeded with the sample handbook. Any crash, leak, hang or sanitizer report
+# fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +13,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DMERVANE_FUZZ=ON -DMERVANE_TESTS=OFF -DMERVANE_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target xml_fuzzer
+cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 corpus="$build/corpus/xml"
@@ -19,3 +21,10 @@ mkdir -p "$corpus"
 "$build/fuzz/xml_fuzzer" "$corpus" tests/data/xml \
   -dict=fuzz/xml.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/" -print_final_stats=1
+
+corpus="$build/corpus/handbook"
+mkdir -p "$corpus"
+cp data/MEInit.xml "$corpus/"
+"$build/fuzz/handbook_fuzzer" "$corpus" \
+  -dict=fuzz/handbook.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/handbook-" -print_final_stats=1
