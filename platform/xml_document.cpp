@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -22,12 +24,14 @@ bool IsXmlName(std::string_view name)
 {
     if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
         return false;
+    bool ascii = true;
     for (char ch : name) {
         auto c = static_cast<unsigned char>(ch);
         if (!IsNameStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
             return false;
+        ascii = ascii && c < 0x80;
     }
-    return IsValidUtf8(name);
+    return ascii || IsValidUtf8(name);
 }
 
 void RequireName(std::string_view name)
@@ -83,17 +87,22 @@ class XmlTree {
 public:
     XmlTree() { AddLimbo(); }
 
-    // Parses UTF-8 text; false when it is not one well-formed element tree.
-    bool Parse(const std::string& text)
+    // Parses checked UTF-8 text, which the tree keeps as the storage of its
+    // names and values; false when it is not one well-formed element tree.
+    bool Parse(std::string text)
     {
+        buffer = std::move(text);
+        const bool references = buffer.find("&#") != std::string::npos;
         pugi::xml_parse_result result =
-            doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+            doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
         int elements = 0;
         for (pugi::xml_node child : doc.children())
             elements += child.type() == pugi::node_element;
-        bool ok = result && elements == 1 && Tidy();
-        if (!ok)
+        bool ok = result && elements == 1 && (!references || Tidy());
+        if (!ok) {
             doc.reset();
+            std::string().swap(buffer);
+        }
         AddLimbo();
         return ok;
     }
@@ -139,6 +148,7 @@ public:
         }
     }
 
+    std::string buffer;
     pugi::xml_document doc;
     // A nameless element beside the document element that holds removed
     // elements while references to them remain; never selected or saved.
@@ -148,11 +158,12 @@ public:
     std::uint64_t attributes = 0;
 
 private:
-    // Character references can make what the bytes were checked for: text
-    // that is not UTF-8 (a reference past U+10FFFF or to a surrogate) fails
-    // the load. And the parser drops whitespace-only text, but not when
-    // written as references ("&#10;"): drop that too, so that a saved
-    // document loads back the same.
+    // Character references are all that can make what the bytes were
+    // checked for, so this runs only for text that has them: text that is
+    // not UTF-8 (a reference past U+10FFFF or to a surrogate) fails the
+    // load. And the parser drops whitespace-only text, but not when written
+    // as references ("&#10;"): drop that too, so that a saved document loads
+    // back the same.
     bool Tidy()
     {
         pugi::xml_node node = doc.first_child();
@@ -353,8 +364,9 @@ XmlNodeList XmlElement::Select(std::string_view path) const
     // Step by step: the children of nodes in document order, taken in turn,
     // are again in document order.
     std::vector<pugi::xml_node_struct*> level{node_};
+    std::vector<pugi::xml_node_struct*> next;
     ForEachStep(path, [&](std::string_view step) {
-        std::vector<pugi::xml_node_struct*> next;
+        next.clear();
         for (pugi::xml_node_struct* parent : level)
             for (pugi::xml_node child = Node(parent).first_child(); child; child = child.next_sibling())
                 if (Matches(child, step))
@@ -447,20 +459,29 @@ bool XmlDocument::LoadFile(const char* path)
     std::string bytes;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
     if (file) {
+        // A regular file is read in one go at its size; the rest (all of a
+        // pipe, or what a growing file gained) block by block.
+        struct stat info {};
+        if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            bytes.resize(static_cast<std::size_t>(info.st_size));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+        }
         char block[65536];
         while (std::size_t got = std::fread(block, 1, sizeof block, file.get()))
             bytes.append(block, got);
         if (std::ferror(file.get()))
             bytes.clear();  // a directory, for one
     }
-    return LoadBuffer(bytes);
+    return Load(std::move(bytes));
 }
 
-bool XmlDocument::LoadBuffer(std::string_view bytes)
+bool XmlDocument::LoadBuffer(std::string_view bytes) { return Load(std::string(bytes)); }
+
+bool XmlDocument::Load(std::string bytes)
 {
     auto tree = std::make_shared<XmlTree>();
-    std::optional<std::string> text = DecodeXmlBytes(bytes);
-    bool ok = text && tree->Parse(*text);
+    std::optional<std::string> text = DecodeXmlBytes(std::move(bytes));
+    bool ok = text && tree->Parse(std::move(*text));
     tree_ = std::move(tree);
     return ok;
 }

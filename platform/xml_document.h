@@ -124,6 +124,8 @@ public:
     XmlElement CreateDocumentElement(std::string_view name);
 
 private:
+    bool Load(std::string bytes);
+
     std::shared_ptr<XmlTree> tree_;
 };
 
