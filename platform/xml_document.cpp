@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "mervane/platform/com_error.h"
@@ -42,9 +43,15 @@ void RequireName(std::string_view name)
 
 pugi::xml_node Node(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
 
+// The name is compared without measuring it first: most differ early.
 bool Matches(pugi::xml_node node, std::string_view step)
 {
-    return node.type() == pugi::node_element && (step == "*" || step == node.name());
+    if (node.type() != pugi::node_element)
+        return false;
+    if (step == "*")
+        return true;
+    const char* name = node.name();
+    return std::strncmp(name, step.data(), step.size()) == 0 && name[step.size()] == '\0';
 }
 
 // Calls `visit` for each "/"-separated step of a valid path.
@@ -352,29 +359,47 @@ XmlElement XmlElement::SelectFirst(std::string_view path) const
 
 XmlNodeList XmlElement::Select(std::string_view path) const
 {
+    XmlNodeList list;
+    Select(path, list);
+    return list;
+}
+
+void XmlElement::Select(std::string_view path, XmlNodeList& list) const
+{
     if (!IsValidPath(path))
         throw _com_error(kErrorInvalidArgument);
-    XmlNodeList list;
-    if (!node_)
-        return list;
-    list.tree_ = tree_;
-    list.context_ = node_;
-    list.path_ = path;
+    // The list is unusable until it is complete.
+    list.context_ = nullptr;
+    list.nodes_.clear();
+    if (!node_) {
+        list.tree_.reset();
+        list.path_.clear();
+        return;
+    }
+    if (path.find('/') == std::string_view::npos) {
+        for (pugi::xml_node child = Node(node_).first_child(); child; child = child.next_sibling())
+            if (Matches(child, path))
+                list.nodes_.push_back(child.internal_object());
+    } else {
+        // Step by step: the children of nodes in document order, taken in
+        // turn, are again in document order.
+        std::vector<pugi::xml_node_struct*> level{node_};
+        std::vector<pugi::xml_node_struct*> next;
+        ForEachStep(path, [&](std::string_view step) {
+            next.clear();
+            for (pugi::xml_node_struct* parent : level)
+                for (pugi::xml_node child = Node(parent).first_child(); child; child = child.next_sibling())
+                    if (Matches(child, step))
+                        next.push_back(child.internal_object());
+            level.swap(next);
+        });
+        list.nodes_.swap(level);
+    }
+    if (list.tree_ != tree_)
+        list.tree_ = tree_;
+    list.path_.assign(path);
     list.structure_ = tree_->structure;
-    // Step by step: the children of nodes in document order, taken in turn,
-    // are again in document order.
-    std::vector<pugi::xml_node_struct*> level{node_};
-    std::vector<pugi::xml_node_struct*> next;
-    ForEachStep(path, [&](std::string_view step) {
-        next.clear();
-        for (pugi::xml_node_struct* parent : level)
-            for (pugi::xml_node child = Node(parent).first_child(); child; child = child.next_sibling())
-                if (Matches(child, step))
-                    next.push_back(child.internal_object());
-        level.swap(next);
-    });
-    list.nodes_ = std::move(level);
-    return list;
+    list.context_ = node_;
 }
 
 const char* XmlElement::Attribute(const char* name) const
@@ -435,7 +460,7 @@ XmlElement XmlNodeList::Item(int index) const
 
 void XmlNodeList::Get(int index, XmlElement& element) const
 {
-    if (!tree_ || structure_ != tree_->structure || index < 0 || index >= Length())
+    if (!tree_ || !context_ || structure_ != tree_->structure || index < 0 || index >= Length())
         throw _com_error(kErrorInvalidArgument);
     element.Point(tree_, nodes_[static_cast<std::size_t>(index)]);
 }

@@ -59,7 +59,7 @@ struct XMLparser::Impl {
     const XmlNodeList& Select(const char* path)
     {
         if (!selection.IsFreshFor(current, path)) {
-            selection = current.Select(path);
+            current.Select(path, selection);
             ids_built = false;
         }
         return selection;
