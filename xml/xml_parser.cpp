@@ -59,8 +59,8 @@ struct XMLparser::Impl {
     const XmlNodeList& Select(const char* path)
     {
         if (!selection.IsFreshFor(current, path)) {
-            current.Select(path, selection);
             ids_built = false;
+            current.Select(path, selection);
         }
         return selection;
     }
