@@ -1,6 +1,7 @@
 #include "handbook/world_service.h"
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,9 @@ constexpr const char* kTargetPointClsid = "{241D946E-B1BA-4c74-B7F9-D688018A8689
 constexpr const char* kResolvedLandObjectClsid = "{CD1842EE-C112-4231-938B-D6B0920FBE8A}";
 
 // CLSID and name keys compare byte for byte: no case folding, no brace
-// normalisation.
+// normalisation. Hashed, as a handbook resolves many thousands of them.
 template <class V>
-using ByString = std::map<std::string, MVNPtr<V>>;
+using ByString = std::unordered_map<std::string, MVNPtr<V>>;
 template <class V>
 using ById = std::map<std::int32_t, MVNPtr<V>>;
 // Object keys order by identity; an empty key is valid and orders first.

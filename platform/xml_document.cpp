@@ -2,7 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "mervane/platform/com_error.h"
@@ -22,12 +25,14 @@ bool IsXmlName(std::string_view name)
 {
     if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
         return false;
+    bool ascii = true;
     for (char ch : name) {
         auto c = static_cast<unsigned char>(ch);
         if (!IsNameStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
             return false;
+        ascii = ascii && c < 0x80;
     }
-    return IsValidUtf8(name);
+    return ascii || IsValidUtf8(name);
 }
 
 void RequireName(std::string_view name)
@@ -38,9 +43,15 @@ void RequireName(std::string_view name)
 
 pugi::xml_node Node(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
 
+// The name is compared without measuring it first: most differ early.
 bool Matches(pugi::xml_node node, std::string_view step)
 {
-    return node.type() == pugi::node_element && (step == "*" || step == node.name());
+    if (node.type() != pugi::node_element)
+        return false;
+    if (step == "*")
+        return true;
+    const char* name = node.name();
+    return std::strncmp(name, step.data(), step.size()) == 0 && name[step.size()] == '\0';
 }
 
 // Calls `visit` for each "/"-separated step of a valid path.
@@ -83,17 +94,22 @@ class XmlTree {
 public:
     XmlTree() { AddLimbo(); }
 
-    // Parses UTF-8 text; false when it is not one well-formed element tree.
-    bool Parse(const std::string& text)
+    // Parses checked UTF-8 text, which the tree keeps as the storage of its
+    // names and values; false when it is not one well-formed element tree.
+    bool Parse(std::string text)
     {
+        buffer = std::move(text);
+        const bool references = buffer.find("&#") != std::string::npos;
         pugi::xml_parse_result result =
-            doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+            doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
         int elements = 0;
         for (pugi::xml_node child : doc.children())
             elements += child.type() == pugi::node_element;
-        bool ok = result && elements == 1 && Tidy();
-        if (!ok)
+        bool ok = result && elements == 1 && (!references || Tidy());
+        if (!ok) {
             doc.reset();
+            std::string().swap(buffer);
+        }
         AddLimbo();
         return ok;
     }
@@ -139,6 +155,7 @@ public:
         }
     }
 
+    std::string buffer;
     pugi::xml_document doc;
     // A nameless element beside the document element that holds removed
     // elements while references to them remain; never selected or saved.
@@ -148,11 +165,12 @@ public:
     std::uint64_t attributes = 0;
 
 private:
-    // Character references can make what the bytes were checked for: text
-    // that is not UTF-8 (a reference past U+10FFFF or to a surrogate) fails
-    // the load. And the parser drops whitespace-only text, but not when
-    // written as references ("&#10;"): drop that too, so that a saved
-    // document loads back the same.
+    // Character references are all that can make what the bytes were
+    // checked for, so this runs only for text that has them: text that is
+    // not UTF-8 (a reference past U+10FFFF or to a surrogate) fails the
+    // load. And the parser drops whitespace-only text, but not when written
+    // as references ("&#10;"): drop that too, so that a saved document loads
+    // back the same.
     bool Tidy()
     {
         pugi::xml_node node = doc.first_child();
@@ -341,28 +359,47 @@ XmlElement XmlElement::SelectFirst(std::string_view path) const
 
 XmlNodeList XmlElement::Select(std::string_view path) const
 {
+    XmlNodeList list;
+    Select(path, list);
+    return list;
+}
+
+void XmlElement::Select(std::string_view path, XmlNodeList& list) const
+{
     if (!IsValidPath(path))
         throw _com_error(kErrorInvalidArgument);
-    XmlNodeList list;
-    if (!node_)
-        return list;
-    list.tree_ = tree_;
-    list.context_ = node_;
-    list.path_ = path;
-    list.structure_ = tree_->structure;
-    // Step by step: the children of nodes in document order, taken in turn,
-    // are again in document order.
-    std::vector<pugi::xml_node_struct*> level{node_};
-    ForEachStep(path, [&](std::string_view step) {
+    // The list is unusable until it is complete.
+    list.context_ = nullptr;
+    list.nodes_.clear();
+    if (!node_) {
+        list.tree_.reset();
+        list.path_.clear();
+        return;
+    }
+    if (path.find('/') == std::string_view::npos) {
+        for (pugi::xml_node child = Node(node_).first_child(); child; child = child.next_sibling())
+            if (Matches(child, path))
+                list.nodes_.push_back(child.internal_object());
+    } else {
+        // Step by step: the children of nodes in document order, taken in
+        // turn, are again in document order.
+        std::vector<pugi::xml_node_struct*> level{node_};
         std::vector<pugi::xml_node_struct*> next;
-        for (pugi::xml_node_struct* parent : level)
-            for (pugi::xml_node child = Node(parent).first_child(); child; child = child.next_sibling())
-                if (Matches(child, step))
-                    next.push_back(child.internal_object());
-        level.swap(next);
-    });
-    list.nodes_ = std::move(level);
-    return list;
+        ForEachStep(path, [&](std::string_view step) {
+            next.clear();
+            for (pugi::xml_node_struct* parent : level)
+                for (pugi::xml_node child = Node(parent).first_child(); child; child = child.next_sibling())
+                    if (Matches(child, step))
+                        next.push_back(child.internal_object());
+            level.swap(next);
+        });
+        list.nodes_.swap(level);
+    }
+    if (list.tree_ != tree_)
+        list.tree_ = tree_;
+    list.path_.assign(path);
+    list.structure_ = tree_->structure;
+    list.context_ = node_;
 }
 
 const char* XmlElement::Attribute(const char* name) const
@@ -423,7 +460,7 @@ XmlElement XmlNodeList::Item(int index) const
 
 void XmlNodeList::Get(int index, XmlElement& element) const
 {
-    if (!tree_ || structure_ != tree_->structure || index < 0 || index >= Length())
+    if (!tree_ || !context_ || structure_ != tree_->structure || index < 0 || index >= Length())
         throw _com_error(kErrorInvalidArgument);
     element.Point(tree_, nodes_[static_cast<std::size_t>(index)]);
 }
@@ -447,20 +484,29 @@ bool XmlDocument::LoadFile(const char* path)
     std::string bytes;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
     if (file) {
+        // A regular file is read in one go at its size; the rest (all of a
+        // pipe, or what a growing file gained) block by block.
+        struct stat info {};
+        if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            bytes.resize(static_cast<std::size_t>(info.st_size));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+        }
         char block[65536];
         while (std::size_t got = std::fread(block, 1, sizeof block, file.get()))
             bytes.append(block, got);
         if (std::ferror(file.get()))
             bytes.clear();  // a directory, for one
     }
-    return LoadBuffer(bytes);
+    return Load(std::move(bytes));
 }
 
-bool XmlDocument::LoadBuffer(std::string_view bytes)
+bool XmlDocument::LoadBuffer(std::string_view bytes) { return Load(std::string(bytes)); }
+
+bool XmlDocument::Load(std::string bytes)
 {
     auto tree = std::make_shared<XmlTree>();
-    std::optional<std::string> text = DecodeXmlBytes(bytes);
-    bool ok = text && tree->Parse(*text);
+    std::optional<std::string> text = DecodeXmlBytes(std::move(bytes));
+    bool ok = text && tree->Parse(std::move(*text));
     tree_ = std::move(tree);
     return ok;
 }

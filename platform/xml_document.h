@@ -48,6 +48,8 @@ public:
     static bool IsValidPath(std::string_view path);
     XmlElement SelectFirst(std::string_view path) const;
     XmlNodeList Select(std::string_view path) const;
+    // Select(path), into `list`, whose storage is reused.
+    void Select(std::string_view path, XmlNodeList& list) const;
 
     // The value, or null when the attribute is absent.
     const char* Attribute(const char* name) const;
@@ -124,6 +126,8 @@ public:
     XmlElement CreateDocumentElement(std::string_view name);
 
 private:
+    bool Load(std::string bytes);
+
     std::shared_ptr<XmlTree> tree_;
 };
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <strings.h>
 
 namespace mervane {
@@ -75,6 +77,19 @@ std::string DeclaredEncoding(std::string_view text)
     return std::string(decl.substr(i + 1, end - i - 1));
 }
 
+// Most of a document is ASCII: runs of it are checked a block at a time.
+constexpr std::size_t kAsciiBlock = 32;
+
+bool IsAsciiBlock(const unsigned char* s)
+{
+    std::uint64_t words[kAsciiBlock / 8];
+    std::memcpy(words, s, kAsciiBlock);
+    std::uint64_t any = 0;
+    for (std::uint64_t word : words)
+        any |= word;
+    return (any & 0x8080808080808080u) == 0;
+}
+
 std::optional<std::string> Checked(std::optional<std::string> text)
 {
     if (!text || !IsValidUtf8(*text) || text->find('\0') != std::string::npos)
@@ -84,24 +99,27 @@ std::optional<std::string> Checked(std::optional<std::string> text)
 
 }  // namespace
 
-std::optional<std::string> DecodeXmlBytes(std::string_view bytes)
+std::optional<std::string> DecodeXmlBytes(std::string bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return Checked(std::string(bytes.substr(3)));
-    if (bytes.starts_with("\xFF\xFE"))
-        return Checked(Transcode(bytes.substr(2), "UTF-16LE"));
-    if (bytes.starts_with("\xFE\xFF"))
-        return Checked(Transcode(bytes.substr(2), "UTF-16BE"));
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
+        return Checked(std::move(bytes));
+    }
+    const std::string_view view = bytes;
+    if (view.starts_with("\xFF\xFE"))
+        return Checked(Transcode(view.substr(2), "UTF-16LE"));
+    if (view.starts_with("\xFE\xFF"))
+        return Checked(Transcode(view.substr(2), "UTF-16BE"));
     // Without a mark, UTF-16 shows as a zero byte beside the first character.
-    if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0')
-        return Checked(Transcode(bytes, "UTF-16LE"));
-    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0')
-        return Checked(Transcode(bytes, "UTF-16BE"));
+    if (view.size() >= 2 && view[0] != '\0' && view[1] == '\0')
+        return Checked(Transcode(view, "UTF-16LE"));
+    if (view.size() >= 2 && view[0] == '\0' && view[1] != '\0')
+        return Checked(Transcode(view, "UTF-16BE"));
 
-    std::string encoding = DeclaredEncoding(bytes);
+    std::string encoding = DeclaredEncoding(view);
     if (encoding.empty() || strcasecmp(encoding.c_str(), "UTF-8") == 0)
-        return Checked(std::string(bytes));
-    return Checked(Transcode(bytes, encoding));
+        return Checked(std::move(bytes));
+    return Checked(Transcode(view, encoding));
 }
 
 bool IsValidUtf8(std::string_view text)
@@ -109,6 +127,10 @@ bool IsValidUtf8(std::string_view text)
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
+        if (n - i >= kAsciiBlock && IsAsciiBlock(s + i)) {
+            i += kAsciiBlock;
+            continue;
+        }
         unsigned char c = s[i];
         if (c < 0x80) {
             ++i;

@@ -59,8 +59,8 @@ struct XMLparser::Impl {
     const XmlNodeList& Select(const char* path)
     {
         if (!selection.IsFreshFor(current, path)) {
-            selection = current.Select(path);
             ids_built = false;
+            current.Select(path, selection);
         }
         return selection;
     }
@@ -130,12 +130,19 @@ bool XMLparser::is_exist(const char* path)
 
 XMLparser& XMLparser::cd(const char* path)
 {
-    if (!is_exist(path)) {
+    Required(path);
+    Impl& s = *pimpl_;
+    XmlElement target;
+    if (s.current) {
+        target = s.current.SelectFirst(path);
+    } else if (XmlElement root = s.document->DocumentElement(); root && root.Name() == path) {
+        target = std::move(root);
+    }
+    if (!target) {
         error("cd() error!");
         return *this;
     }
-    Impl& s = *pimpl_;
-    s.current = s.current ? s.current.SelectFirst(path) : s.document->DocumentElement();
+    s.current = std::move(target);
     return *this;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/xml_document.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mervane/platform/com_error.h"
@@ -127,6 +130,25 @@ TEST(XmlDocumentTest, MissingFileOrDirectoryFails)
     EXPECT_FALSE(doc.LoadFile(MERVANE_TEST_DATA "/xml/no-such-file.xml"));
     EXPECT_FALSE(doc.LoadFile(MERVANE_TEST_DATA "/xml"));
     EXPECT_FALSE(doc.LoadFile(nullptr));
+}
+
+TEST(XmlDocumentTest, FileThatIsNoRegularFileLoadsToo)
+{
+    // A pipe has no size to read at: all of it comes block by block.
+    const std::string path = ::testing::TempDir() + "xml_document_pipe_" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string text = "<Root>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<Item ID=\"" + std::to_string(i) + "\"/>";
+    text += "</Root>";
+    std::thread writer([&] { std::ofstream(path, std::ios::binary) << text; });
+    XmlDocument doc;
+    const bool loaded = doc.LoadFile(path.c_str());
+    writer.join();
+    std::remove(path.c_str());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(doc.DocumentElement().Select("Item").Length(), 20000);
+    EXPECT_STREQ(doc.DocumentElement().Select("Item").Item(19999).Attribute("ID"), "19999");
 }
 
 TEST(XmlDocumentTest, WhitespaceBetweenElementsIsDroppedButTextIsKept)
@@ -337,6 +359,29 @@ TEST(XmlDocumentTest, ListsGoStaleWhenElementsChange)
     EXPECT_THROW(list.Item(0), _com_error);
     EXPECT_THROW(root.Select("A").Item(1), _com_error);
     EXPECT_THROW(XmlNodeList().Item(0), _com_error);
+}
+
+TEST(XmlDocumentTest, SelectingIntoAListReplacesWhatItHeld)
+{
+    auto doc = Parse("<R><A><B n='1'/><B n='2'/><C/></A><A/></R>");
+    XmlElement root = doc->DocumentElement();
+    XmlElement a = root.SelectFirst("A");
+    XmlNodeList list = root.Select("A");
+    a.Select("B", list);
+    EXPECT_TRUE(list.IsFreshFor(a, "B"));
+    EXPECT_FALSE(list.IsFreshFor(root, "A"));
+    ASSERT_EQ(list.Length(), 2);
+    EXPECT_STREQ(list.Item(1).Attribute("n"), "2");
+    root.Select("A/*", list);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"B", "B", "C"}));
+
+    // A malformed path leaves the list as it was; a null element empties it.
+    EXPECT_THROW(a.Select("B/", list), _com_error);
+    EXPECT_TRUE(list.IsFreshFor(root, "A/*"));
+    XmlElement().Select("A", list);
+    EXPECT_EQ(list.Length(), 0);
+    EXPECT_FALSE(list.IsFreshFor(root, "A"));
+    EXPECT_THROW(list.Item(0), _com_error);
 }
 
 TEST(XmlDocumentTest, DeepTreesAreWalkedAndFreedWithoutRecursion)
