@@ -3,14 +3,12 @@
 // handbook empty; attribute text that is no number and references to unit
 // types that do not exist end the load with _com_error; anything else that
 // escapes, any crash, hang, leak or sanitizer report is a fault.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_input.h"
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
 #include "mervane/platform/com_error.h"
@@ -19,26 +17,8 @@ namespace {
 
 using namespace mervane;
 
-void Require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "handbook_fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-// The input as a file the handbook can load, kept in memory.
-std::string AsFile(const std::uint8_t* data, std::size_t size)
-{
-    static const int fd = memfd_create("handbook_fuzzer", 0);
-    Require(fd >= 0 && ftruncate(fd, 0) == 0, "cannot make the input file");
-    for (std::size_t done = 0; done < size;) {
-        ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-        Require(wrote > 0, "cannot write the input file");
-        done += static_cast<std::size_t>(wrote);
-    }
-    return "/proc/self/fd/" + std::to_string(fd);
-}
+using fuzz::AsFile;
+using fuzz::Require;
 
 template <class Collection, class Visit>
 void Each(const MVNPtr<Collection>& list, Visit visit)

@@ -1,15 +1,13 @@
 // Loads arbitrary bytes through the cursor and walks whatever loads. Bytes
 // that do not load must give "XMLparser: load error"; a document that loads
 // must save to text that loads back the same; nothing may crash or hang.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "mervane/platform/com_error.h"
 #include "mervane/xml/xml_parser.h"
 #include "platform/xml_document.h"
@@ -18,26 +16,8 @@ namespace {
 
 using namespace mervane;
 
-void Require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "xml_fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-// The input as a file the cursor can load, kept in memory.
-std::string AsFile(const std::uint8_t* data, std::size_t size)
-{
-    static const int fd = memfd_create("xml_fuzzer", 0);
-    Require(fd >= 0 && ftruncate(fd, 0) == 0, "cannot make the input file");
-    for (std::size_t done = 0; done < size;) {
-        ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-        Require(wrote > 0, "cannot write the input file");
-        done += static_cast<std::size_t>(wrote);
-    }
-    return "/proc/self/fd/" + std::to_string(fd);
-}
+using fuzz::AsFile;
+using fuzz::Require;
 
 // Attribute text that is not a number is expected to raise.
 template <class Action>
@@ -94,7 +74,9 @@ void Walk(XMLparser& parser)
 void Edit(XMLparser& parser)
 {
     parser.set_attr("ID", 7u).set_attr("Value", 1.5).create("Added").set_attr("Flag", true).pop();
-    Require(parser.search("Added", 0) == -1 && parser.is_err(), "search found an absent ID");
+    // The new element has no "ID"; the input may hold other "Added" elements that do.
+    const int created = parser.ncount("Added") - 1;
+    Tolerant([&] { Require(parser.search("Added", 0) != created, "search found an absent ID"); });
     parser.error();
     const XMLnode kept = parser.ngoto(nullptr, 0).get_curr_node();
     parser.pop().ndel(nullptr, 0);
