@@ -4,38 +4,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/list_search.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {
-
-namespace {
-
-// Walks the list from the front and answers the first element the key
-// matches. Elements are reached through operator->, so an empty entry raises
-// _com_error(1) rather than being skipped.
-template <class T, class Matches>
-MVNPtr<T> FirstMatch(const std::vector<MVNPtr<T>>& entries, Matches matches)
-{
-    for (const MVNPtr<T>& entry : entries) {
-        if (matches(entry))
-            return entry;
-    }
-    return {};
-}
-
-template <class T>
-MVNPtr<T> FirstWithWorldTypeID(const std::vector<MVNPtr<T>>& entries, std::int32_t id)
-{
-    return FirstMatch(entries, [id](const MVNPtr<T>& entry) { return entry->WorldTypeID == id; });
-}
-
-template <class T>
-MVNPtr<T> FirstWithCLSID(const std::vector<MVNPtr<T>>& entries, const std::string& clsid)
-{
-    return FirstMatch(entries, [&clsid](const MVNPtr<T>& entry) { return entry->CLSID == clsid; });
-}
-
-}  // namespace
 
 CLifeEventsSubscribers::~CLifeEventsSubscribers() = default;
 CWorldObjects::~CWorldObjects() = default;

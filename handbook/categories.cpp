@@ -1,7 +1,7 @@
 #include "handbook/categories.h"
 
 #include "handbook/launcher_specification.h"
-#include "handbook/list_search.h"
+#include "core/list_search.h"
 #include "handbook/world_service.h"
 
 namespace mervane {
@@ -22,14 +22,12 @@ CCategories::~CCategories() = default;
 
 MVNPtr<ICategory> CCategories::Find(std::string clsid)
 {
-    return FirstMatch(Entries(), [&clsid](const MVNPtr<ICategory>& category) { return category->CLSID == clsid; });
+    return FirstWithCLSID(Entries(), clsid);
 }
 
 MVNPtr<ICategory> CCategories::FindByID(std::int32_t worldTypeId)
 {
-    return FirstMatch(Entries(), [worldTypeId](const MVNPtr<ICategory>& category) {
-        return category->WorldTypeID == worldTypeId;
-    });
+    return FirstWithWorldTypeID(Entries(), worldTypeId);
 }
 
 MVNPtr<ICategory> CCategories::FindByName(std::string name)
@@ -79,9 +77,7 @@ CWorldObjectSpecifications::~CWorldObjectSpecifications() = default;
 
 MVNPtr<IWorldObjectSpecification> CWorldObjectSpecifications::Find(std::string clsid)
 {
-    return FirstMatch(Entries(), [&clsid](const MVNPtr<IWorldObjectSpecification>& specification) {
-        return specification->CLSID == clsid;
-    });
+    return FirstWithCLSID(Entries(), clsid);
 }
 
 ICategory* CreateCategory()

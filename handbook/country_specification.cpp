@@ -1,7 +1,7 @@
 #include "handbook/country_specification.h"
 
 #include "core/concrete_collections.h"
-#include "handbook/list_search.h"
+#include "core/list_search.h"
 #include "handbook/world_service.h"
 
 namespace mervane {
@@ -107,8 +107,7 @@ CCountrySpecifications::~CCountrySpecifications() = default;
 
 MVNPtr<ICountrySpecification> CCountrySpecifications::Find(std::string clsid)
 {
-    return FirstMatch(Entries(),
-                      [&clsid](const MVNPtr<ICountrySpecification>& country) { return country->CLSID == clsid; });
+    return FirstWithCLSID(Entries(), clsid);
 }
 
 MVNPtr<ICountrySpecification> CCountrySpecifications::FindByName(std::string name)

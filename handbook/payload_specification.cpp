@@ -1,7 +1,7 @@
 #include "handbook/payload_specification.h"
 
 #include "handbook/categories.h"
-#include "handbook/list_search.h"
+#include "core/list_search.h"
 
 namespace mervane {
 
@@ -102,8 +102,7 @@ CPayloadSpecifications::~CPayloadSpecifications() = default;
 
 MVNPtr<IPayloadSpecification> CPayloadSpecifications::Find(std::string clsid)
 {
-    return FirstMatch(Entries(),
-                      [&clsid](const MVNPtr<IPayloadSpecification>& payload) { return payload->CLSID == clsid; });
+    return FirstWithCLSID(Entries(), clsid);
 }
 
 bool CPayloadSpecifications::Contains(IPayloadSpecification* payload)

@@ -1,6 +1,6 @@
 #include "handbook/season.h"
 
-#include "handbook/list_search.h"
+#include "core/list_search.h"
 
 namespace mervane {
 

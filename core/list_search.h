@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mervane/core/ptr.h"
@@ -17,6 +19,18 @@ MVNPtr<T> FirstMatch(const std::vector<MVNPtr<T>>& entries, Matches matches)
             return entry;
     }
     return {};
+}
+
+template <class T>
+MVNPtr<T> FirstWithCLSID(const std::vector<MVNPtr<T>>& entries, const std::string& clsid)
+{
+    return FirstMatch(entries, [&clsid](const MVNPtr<T>& entry) { return entry->CLSID == clsid; });
+}
+
+template <class T>
+MVNPtr<T> FirstWithWorldTypeID(const std::vector<MVNPtr<T>>& entries, std::int32_t id)
+{
+    return FirstMatch(entries, [id](const MVNPtr<T>& entry) { return entry->WorldTypeID == id; });
 }
 
 }  // namespace mervane
