@@ -10,6 +10,7 @@
 #include "platform/result_codes.h"
 #include "platform/xml_document.h"
 #include "xml/attribute_text.h"
+#include "xml/attribute_in_place.h"
 
 namespace mervane {
 
@@ -288,16 +289,26 @@ const char* XMLparser::non_empty_attr(const char* name) const
     return text && *text ? text : nullptr;
 }
 
+const char* XMLparser::attr_text(const char* name)
+{
+    if (!pimpl_->current) {
+        error("gets() 1: error!");
+        return nullptr;
+    }
+    return pimpl_->current.Attribute(Required(name));
+}
+
 XMLparser& XMLparser::get_attr(const char* name, std::string& out)
 {
     out.clear();
-    if (!pimpl_->current) {
-        error("gets() 1: error!");
-        return *this;
-    }
-    if (const char* text = pimpl_->current.Attribute(Required(name)))
+    if (const char* text = attr_text(name))
         out = text;
     return *this;
+}
+
+const char* AttributeInPlace(XMLparser& parser, const char* name)
+{
+    return parser.attr_text(name);
 }
 
 XMLparser& XMLparser::get_attr(const char* name, float& out)

@@ -3,8 +3,11 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "handbook/categories.h"
+#include "handbook/world_service.h"
+#include "xml/attribute_in_place.h"
 
 namespace mervane {
 
@@ -22,6 +25,30 @@ std::vector<XMLnode> ChildNodes(XMLparser& parser, const char* path)
         parser.set_curr_node(here);
     }
     return nodes;
+}
+
+namespace {
+
+// The service as the library's own class, or null for any other.
+CWorldService* OwnService(IWLService* service)
+{
+    return typeid(*service) == typeid(CWorldService) ? static_cast<CWorldService*>(service) : nullptr;
+}
+
+}  // namespace
+
+MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const char* name)
+{
+    if (CWorldService* own = OwnService(service))
+        return own->LookUpObject(AttributeView(parser, name));
+    return service->FindObject(parser.get_attr_str(name));
+}
+
+MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name)
+{
+    if (CWorldService* own = OwnService(service))
+        return own->LookUpPaintScheme(AttributeView(parser, name));
+    return service->FindPaintScheme(parser.get_attr_str(name));
 }
 
 bool EnterChild(XMLparser& parser, const char* name)
@@ -132,7 +159,7 @@ bool CDefaultCategoriesLoader::ReadCategories(XMLparser& parser, IWLService* ser
 {
     MVNPtr<ICategories> list(CreateCategories(), adopt);
     ForEachLeafChild(parser, "Category", [&] {
-        const MVNPtr<ICategory> category(service->FindObject(parser.get_attr_str("CLSID")));
+        const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
         if (category)
             list->Add(category.get());
     });

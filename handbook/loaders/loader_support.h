@@ -50,6 +50,11 @@ void ForEachLeafChild(XMLparser& parser, const char* path, Visit&& visit)
 // when there is none.
 bool EnterChild(XMLparser& parser, const char* name);
 
+// What service->FindObject and FindPaintScheme answer for the CLSID in the
+// attribute `name`; the library's own service is asked with the text in place.
+MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const char* name);
+MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name);
+
 // Flags are set only by exactly "yes"; anything else leaves them as they are.
 void ReadYesFlag(XMLparser& parser, const char* name, bool& flag);
 // Absent or empty attributes read as 0.

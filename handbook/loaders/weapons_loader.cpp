@@ -16,7 +16,7 @@ bool CWeaponsLoader::Load(XMLparser& parser, IWLService* service)
     }
     for (const XMLnode& node : ChildNodes(parser, "Category")) {
         parser.set_curr_node(node);
-        const MVNPtr<ICategory> category(service->FindObject(parser.get_attr_str("CLSID")));
+        const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
         if (!category)
             continue;
         const MVNPtr<IWorldObjectSpecifications> categoryList = category->GetSpecifications();
@@ -88,12 +88,12 @@ IXMLNodeLoader* CreateWeaponsLoader()
 void LinkLauncherRequiredDevices(XMLparser& parser, IWLService* service)
 {
     ForEachChild(parser, "Weapons/Category/Launcher", [&] {
-        const MVNPtr<ILauncherSpecification> launcher(service->FindObject(parser.get_attr_str("CLSID")));
+        const MVNPtr<ILauncherSpecification> launcher(FindObjectNamedBy(parser, service, "CLSID"));
         if (!launcher)
             return;
         const MVNPtr<IWorldObjectSpecifications> devices = launcher->GetRequiredDevices();
         ForEachLeafChild(parser, "Required/Device", [&] {
-            const MVNPtr<IWorldObjectSpecification> device(service->FindObject(parser.get_attr_str("CLSID")));
+            const MVNPtr<IWorldObjectSpecification> device(FindObjectNamedBy(parser, service, "CLSID"));
             if (device)
                 devices->Add(device.get());
         });

@@ -91,9 +91,11 @@ protected:
 
 private:
     struct Impl;
+    friend const char* AttributeInPlace(XMLparser& parser, const char* name);
 
     XMLparser& set_text_attr(const char* type_name, const char* name, const std::string& value);
     const char* non_empty_attr(const char* name) const;
+    const char* attr_text(const char* name);
 
     std::string error_;
     std::unique_ptr<Impl> pimpl_;
