@@ -72,9 +72,9 @@ public:
     {
         if (!item)
             return false;
-        const MVNPtr<T> hold(item);
+        MVNPtr<T> hold(item);
         if (!Holds(hold.Identity()))
-            InsertEntry(items_.size(), hold);
+            InsertEntry(items_.size(), std::move(hold));
         return true;
     }
 
@@ -99,10 +99,11 @@ protected:
     }
 
     // Inserts before `position` (at most the count), without a duplicate check.
-    void InsertEntry(std::size_t position, const MVNPtr<T>& item)
+    void InsertEntry(std::size_t position, MVNPtr<T> item)
     {
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), item);
-        NoteAdded(item.Identity());
+        const IShared* id = item.Identity();
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
+        NoteAdded(id);
     }
 
 private:

@@ -41,9 +41,12 @@ public:
     // Adopting a converted pointer: the reference moves over, or is given
     // back when the object does not implement T.
     template <class U>
-    MVNPtr(MVNPtr<U>&& other) noexcept : MVNPtr(Cast(other.get()))
+    MVNPtr(MVNPtr<U>&& other) noexcept : p_(Cast(other.p_))
     {
-        other.Reset();
+        if (p_)
+            other.p_ = nullptr;
+        else
+            other.Reset();
     }
 
     ~MVNPtr() { give(Shared(p_)); }
