@@ -10,7 +10,7 @@
 #include "platform/result_codes.h"
 #include "platform/xml_document.h"
 #include "xml/attribute_text.h"
-#include "xml/attribute_in_place.h"
+#include "xml/parser_access.h"
 
 namespace mervane {
 
@@ -309,6 +309,29 @@ XMLparser& XMLparser::get_attr(const char* name, std::string& out)
 const char* AttributeInPlace(XMLparser& parser, const char* name)
 {
     return parser.attr_text(name);
+}
+
+XmlElement CurrentElement(XMLparser& parser)
+{
+    return parser.pimpl_->current;
+}
+
+void SetCurrentElement(XMLparser& parser, const XmlElement& element)
+{
+    parser.pimpl_->current = element;
+}
+
+std::vector<XmlElement> SelectedElements(XMLparser& parser, const char* path)
+{
+    std::vector<XmlElement> elements;
+    const int count = parser.ncount(path);
+    if (count == 0)
+        return elements;
+    const XmlNodeList& list = parser.pimpl_->Select(PathOrAll(path));
+    elements.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list.Get(i, elements[static_cast<std::size_t>(i)]);
+    return elements;
 }
 
 XMLparser& XMLparser::get_attr(const char* name, float& out)

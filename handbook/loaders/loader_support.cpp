@@ -7,25 +7,8 @@
 
 #include "handbook/categories.h"
 #include "handbook/world_service.h"
-#include "xml/attribute_in_place.h"
 
 namespace mervane {
-
-std::vector<XMLnode> ChildNodes(XMLparser& parser, const char* path)
-{
-    std::vector<XMLnode> nodes;
-    const XMLnode here = parser.get_curr_node();
-    const int count = parser.ncount(path);
-    nodes.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        // Back on the same element with the same path, the cursor reuses its
-        // selection: each step is constant time.
-        parser.ngoto(path, i);
-        nodes.push_back(parser.get_curr_node());
-        parser.set_curr_node(here);
-    }
-    return nodes;
-}
 
 namespace {
 

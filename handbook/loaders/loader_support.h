@@ -10,25 +10,23 @@
 
 #include "mervane/interfaces.h"
 #include "mervane/xml/xml_parser.h"
+#include "xml/parser_access.h"
 
 namespace mervane {
 
-// The elements `path` selects under the current element (null: all child
-// elements), in document order; the cursor ends where it started. Taken in
-// one pass, so that reading each element cannot make the walk quadratic.
-std::vector<XMLnode> ChildNodes(XMLparser& parser, const char* path);
-
-// Runs `visit` with the cursor on each element `path` selects, in document
-// order, and puts the cursor back where it started.
+// Runs `visit` with the cursor on each element `path` selects (null: all
+// child elements), in document order, and puts the cursor back where it
+// started. The elements are taken in one pass, so that reading each cannot
+// make the walk quadratic.
 template <class Visit>
 void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
 {
-    const XMLnode here = parser.get_curr_node();
-    for (const XMLnode& node : ChildNodes(parser, path)) {
-        parser.set_curr_node(node);
+    const XmlElement here = CurrentElement(parser);
+    for (const XmlElement& element : SelectedElements(parser, path)) {
+        SetCurrentElement(parser, element);
         visit();
     }
-    parser.set_curr_node(here);
+    SetCurrentElement(parser, here);
 }
 
 // As ForEachChild, for a `visit` that walks no children of its own: the

@@ -8,27 +8,27 @@ CWeaponsLoader::~CWeaponsLoader() = default;
 
 bool CWeaponsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    const XMLnode section = parser.get_curr_node();
+    const XmlElement section = CurrentElement(parser);
     MVNPtr<ICategories> defaults;
     if (EnterChild(parser, "DefaultCategories")) {
         ReadCategories(parser, service, defaults);
         parser.pop();
     }
-    for (const XMLnode& node : ChildNodes(parser, "Category")) {
-        parser.set_curr_node(node);
+    for (const XmlElement& element : SelectedElements(parser, "Category")) {
+        SetCurrentElement(parser, element);
         const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
         if (!category)
             continue;
         const MVNPtr<IWorldObjectSpecifications> categoryList = category->GetSpecifications();
         if (!categoryList) {
-            parser.set_curr_node(section);
+            SetCurrentElement(parser, section);
             return false;
         }
         ForEachChild(parser, "Launcher", [&] {
             ReadLauncher(parser, service, category.get(), categoryList.get(), defaults.get());
         });
     }
-    parser.set_curr_node(section);
+    SetCurrentElement(parser, section);
     return true;
 }
 
