@@ -16,14 +16,16 @@ IShared::~IShared() = default;
 
 void PtrBase::acquire(IShared* object) noexcept
 {
-    if (object)
-        ++object->count_;
+    take(object);
 }
 
 void PtrBase::release(IShared* object)
 {
-    if (!object || --object->count_ != 0)
-        return;
+    give(object);
+}
+
+void PtrBase::tear_down(IShared* object)
+{
     object->count_.set_value(kTearingDown);
     object->FinalRelease();
     delete object;

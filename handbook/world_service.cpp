@@ -1,6 +1,8 @@
 #include "handbook/world_service.h"
 
+#include <functional>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,16 +28,21 @@ constexpr const char* kResolvedLandObjectClsid = "{CD1842EE-C112-4231-938B-D6B09
 
 // CLSID and name keys compare byte for byte: no case folding, no brace
 // normalisation. Hashed, as a handbook resolves many thousands of them.
+// Looked up by any text, so that a key read in place needs no string made.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+};
 template <class V>
-using ByString = std::unordered_map<std::string, MVNPtr<V>>;
+using ByString = std::unordered_map<std::string, MVNPtr<V>, TextHash, std::equal_to<>>;
 template <class V>
 using ById = std::map<std::int32_t, MVNPtr<V>>;
 // Object keys order by identity; an empty key is valid and orders first.
 template <class K, class V>
 using ByObject = std::map<MVNPtr<K>, MVNPtr<V>>;
 
-template <class Map>
-typename Map::mapped_type Find(const Map& map, const typename Map::key_type& key)
+template <class Map, class Key>
+typename Map::mapped_type Find(const Map& map, const Key& key)
 {
     const auto found = map.find(key);
     if (found == map.end())
@@ -377,6 +384,11 @@ void CWorldService::RegisterSeason(std::string name, ISeason* season)
 
 MVNPtr<IShared> CWorldService::FindObject(std::string clsid)
 {
+    return LookUpObject(clsid);
+}
+
+MVNPtr<IShared> CWorldService::LookUpObject(std::string_view clsid)
+{
     return Find(Storage().objects, clsid);
 }
 
@@ -396,6 +408,11 @@ MVNPtr<IPaintSchemes> CWorldService::GetPaintSchemes(IUnitSpecification* specifi
 }
 
 MVNPtr<IPaintScheme> CWorldService::FindPaintScheme(std::string clsid)
+{
+    return LookUpPaintScheme(clsid);
+}
+
+MVNPtr<IPaintScheme> CWorldService::LookUpPaintScheme(std::string_view clsid)
 {
     return Find(Storage().paintSchemes, clsid);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "mervane/interfaces.h"
 
@@ -80,6 +81,11 @@ public:
     // IWorldHandBook; its other operations are the IWLService ones above.
     MVNPtr<IWorldObject> GetWorldObject(std::string clsid) override;
     MVNPtr<ILandObject> GetLandObject(double latitude, double longitude) override;
+
+    // FindObject and FindPaintScheme for the library's own loaders, which
+    // have the CLSID as text in place.
+    MVNPtr<IShared> LookUpObject(std::string_view clsid);
+    MVNPtr<IPaintScheme> LookUpPaintScheme(std::string_view clsid);
 
 private:
     HandBookStorage& Storage();

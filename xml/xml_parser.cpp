@@ -10,6 +10,7 @@
 #include "platform/result_codes.h"
 #include "platform/xml_document.h"
 #include "xml/attribute_text.h"
+#include "xml/parser_access.h"
 
 namespace mervane {
 
@@ -288,16 +289,49 @@ const char* XMLparser::non_empty_attr(const char* name) const
     return text && *text ? text : nullptr;
 }
 
+const char* XMLparser::attr_text(const char* name)
+{
+    if (!pimpl_->current) {
+        error("gets() 1: error!");
+        return nullptr;
+    }
+    return pimpl_->current.Attribute(Required(name));
+}
+
 XMLparser& XMLparser::get_attr(const char* name, std::string& out)
 {
     out.clear();
-    if (!pimpl_->current) {
-        error("gets() 1: error!");
-        return *this;
-    }
-    if (const char* text = pimpl_->current.Attribute(Required(name)))
+    if (const char* text = attr_text(name))
         out = text;
     return *this;
+}
+
+const char* AttributeInPlace(XMLparser& parser, const char* name)
+{
+    return parser.attr_text(name);
+}
+
+XmlElement CurrentElement(XMLparser& parser)
+{
+    return parser.pimpl_->current;
+}
+
+void SetCurrentElement(XMLparser& parser, const XmlElement& element)
+{
+    parser.pimpl_->current = element;
+}
+
+std::vector<XmlElement> SelectedElements(XMLparser& parser, const char* path)
+{
+    std::vector<XmlElement> elements;
+    const int count = parser.ncount(path);
+    if (count == 0)
+        return elements;
+    const XmlNodeList& list = parser.pimpl_->Select(PathOrAll(path));
+    elements.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list.Get(i, elements[static_cast<std::size_t>(i)]);
+    return elements;
 }
 
 XMLparser& XMLparser::get_attr(const char* name, float& out)

@@ -78,7 +78,7 @@ void ReadTasks(XMLparser& parser, IWLService* service, IPlaneSpecification& spec
         tasks.Add(task.get());
         const MVNPtr<IPayloadSpecifications> payloads = specification.GetPayloads(task.get());
         ForEachLeafChild(parser, "Payload", [&] {
-            const MVNPtr<IPayloadSpecification> payload(service->FindObject(parser.get_attr_str("CLSID")));
+            const MVNPtr<IPayloadSpecification> payload(FindObjectNamedBy(parser, service, "CLSID"));
             if (payload)
                 payloads->Add(payload.get());
         });
@@ -106,7 +106,7 @@ void ReadPylons(XMLparser& parser, IWLService* service, IPlaneSpecification& spe
             weaponCategories->Add(weaponCategory.get());
             const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
             ForEachLeafChild(parser, "Launcher", [&] {
-                const MVNPtr<ILauncherSpecification> launcher(service->FindObject(parser.get_attr_str("CLSID")));
+                const MVNPtr<ILauncherSpecification> launcher(FindObjectNamedBy(parser, service, "CLSID"));
                 if (launcher)
                     launchers->Add(launcher.get());
             });

@@ -28,7 +28,7 @@ void ReadUnitEntry(XMLparser& parser, IWLService* service, ICountrySpecification
 {
     // An entry naming no unit type is skipped, as every other unresolved
     // reference of the handbook is.
-    const MVNPtr<IUnitSpecification> unit(service->FindObject(parser.get_attr_str("CLSID")));
+    const MVNPtr<IUnitSpecification> unit(FindObjectNamedBy(parser, service, "CLSID"));
     if (!unit)
         return;
     // The country's list for the unit is made on request anyway; it is
@@ -36,7 +36,7 @@ void ReadUnitEntry(XMLparser& parser, IWLService* service, ICountrySpecification
     if (EnterChild(parser, "ColorSchemes")) {
         const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit.get());
         ForEachLeafChild(parser, "ColorScheme", [&] {
-            const MVNPtr<IPaintScheme> scheme = service->FindPaintScheme(parser.get_attr_str("CLSID"));
+            const MVNPtr<IPaintScheme> scheme = FindPaintSchemeNamedBy(parser, service, "CLSID");
             if (scheme)
                 schemes->Add(scheme.get());
         });

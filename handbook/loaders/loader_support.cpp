@@ -3,25 +3,35 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "handbook/categories.h"
+#include "handbook/world_service.h"
 
 namespace mervane {
 
-std::vector<XMLnode> ChildNodes(XMLparser& parser, const char* path)
+namespace {
+
+// The service as the library's own class, or null for any other.
+CWorldService* OwnService(IWLService* service)
 {
-    std::vector<XMLnode> nodes;
-    const XMLnode here = parser.get_curr_node();
-    const int count = parser.ncount(path);
-    nodes.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        // Back on the same element with the same path, the cursor reuses its
-        // selection: each step is constant time.
-        parser.ngoto(path, i);
-        nodes.push_back(parser.get_curr_node());
-        parser.set_curr_node(here);
-    }
-    return nodes;
+    return typeid(*service) == typeid(CWorldService) ? static_cast<CWorldService*>(service) : nullptr;
+}
+
+}  // namespace
+
+MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const char* name)
+{
+    if (CWorldService* own = OwnService(service))
+        return own->LookUpObject(AttributeView(parser, name));
+    return service->FindObject(parser.get_attr_str(name));
+}
+
+MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name)
+{
+    if (CWorldService* own = OwnService(service))
+        return own->LookUpPaintScheme(AttributeView(parser, name));
+    return service->FindPaintScheme(parser.get_attr_str(name));
 }
 
 bool EnterChild(XMLparser& parser, const char* name)
@@ -132,7 +142,7 @@ bool CDefaultCategoriesLoader::ReadCategories(XMLparser& parser, IWLService* ser
 {
     MVNPtr<ICategories> list(CreateCategories(), adopt);
     ForEachLeafChild(parser, "Category", [&] {
-        const MVNPtr<ICategory> category(service->FindObject(parser.get_attr_str("CLSID")));
+        const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
         if (category)
             list->Add(category.get());
     });

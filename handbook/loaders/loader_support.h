@@ -10,25 +10,23 @@
 
 #include "mervane/interfaces.h"
 #include "mervane/xml/xml_parser.h"
+#include "xml/parser_access.h"
 
 namespace mervane {
 
-// The elements `path` selects under the current element (null: all child
-// elements), in document order; the cursor ends where it started. Taken in
-// one pass, so that reading each element cannot make the walk quadratic.
-std::vector<XMLnode> ChildNodes(XMLparser& parser, const char* path);
-
-// Runs `visit` with the cursor on each element `path` selects, in document
-// order, and puts the cursor back where it started.
+// Runs `visit` with the cursor on each element `path` selects (null: all
+// child elements), in document order, and puts the cursor back where it
+// started. The elements are taken in one pass, so that reading each cannot
+// make the walk quadratic.
 template <class Visit>
 void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
 {
-    const XMLnode here = parser.get_curr_node();
-    for (const XMLnode& node : ChildNodes(parser, path)) {
-        parser.set_curr_node(node);
+    const XmlElement here = CurrentElement(parser);
+    for (const XmlElement& element : SelectedElements(parser, path)) {
+        SetCurrentElement(parser, element);
         visit();
     }
-    parser.set_curr_node(here);
+    SetCurrentElement(parser, here);
 }
 
 // As ForEachChild, for a `visit` that walks no children of its own: the
@@ -49,6 +47,11 @@ void ForEachLeafChild(XMLparser& parser, const char* path, Visit&& visit)
 // Moves into the first child `name`; false, unmoved and without an error,
 // when there is none.
 bool EnterChild(XMLparser& parser, const char* name);
+
+// What service->FindObject and FindPaintScheme answer for the CLSID in the
+// attribute `name`; the library's own service is asked with the text in place.
+MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const char* name);
+MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name);
 
 // Flags are set only by exactly "yes"; anything else leaves them as they are.
 void ReadYesFlag(XMLparser& parser, const char* name, bool& flag);

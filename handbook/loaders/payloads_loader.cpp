@@ -17,7 +17,7 @@ bool CPayloadsLoader::Load(XMLparser& parser, IWLService* service)
         ForEachLeafChild(parser, "Pylon", [&] {
             if (!parser.is_text_exist())
                 return;
-            const MVNPtr<ILauncherSpecification> launcher(service->FindObject(parser.get_attr_str("LauncherCLSID")));
+            const MVNPtr<ILauncherSpecification> launcher(FindObjectNamedBy(parser, service, "LauncherCLSID"));
             if (!launcher)
                 return;
             const MVNPtr<IPayloadItemSpecification> item(CreatePayloadItemSpecification(), adopt);

@@ -8,27 +8,27 @@ CWeaponsLoader::~CWeaponsLoader() = default;
 
 bool CWeaponsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    const XMLnode section = parser.get_curr_node();
+    const XmlElement section = CurrentElement(parser);
     MVNPtr<ICategories> defaults;
     if (EnterChild(parser, "DefaultCategories")) {
         ReadCategories(parser, service, defaults);
         parser.pop();
     }
-    for (const XMLnode& node : ChildNodes(parser, "Category")) {
-        parser.set_curr_node(node);
-        const MVNPtr<ICategory> category(service->FindObject(parser.get_attr_str("CLSID")));
+    for (const XmlElement& element : SelectedElements(parser, "Category")) {
+        SetCurrentElement(parser, element);
+        const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
         if (!category)
             continue;
         const MVNPtr<IWorldObjectSpecifications> categoryList = category->GetSpecifications();
         if (!categoryList) {
-            parser.set_curr_node(section);
+            SetCurrentElement(parser, section);
             return false;
         }
         ForEachChild(parser, "Launcher", [&] {
             ReadLauncher(parser, service, category.get(), categoryList.get(), defaults.get());
         });
     }
-    parser.set_curr_node(section);
+    SetCurrentElement(parser, section);
     return true;
 }
 
@@ -88,12 +88,12 @@ IXMLNodeLoader* CreateWeaponsLoader()
 void LinkLauncherRequiredDevices(XMLparser& parser, IWLService* service)
 {
     ForEachChild(parser, "Weapons/Category/Launcher", [&] {
-        const MVNPtr<ILauncherSpecification> launcher(service->FindObject(parser.get_attr_str("CLSID")));
+        const MVNPtr<ILauncherSpecification> launcher(FindObjectNamedBy(parser, service, "CLSID"));
         if (!launcher)
             return;
         const MVNPtr<IWorldObjectSpecifications> devices = launcher->GetRequiredDevices();
         ForEachLeafChild(parser, "Required/Device", [&] {
-            const MVNPtr<IWorldObjectSpecification> device(service->FindObject(parser.get_attr_str("CLSID")));
+            const MVNPtr<IWorldObjectSpecification> device(FindObjectNamedBy(parser, service, "CLSID"));
             if (device)
                 devices->Add(device.get());
         });

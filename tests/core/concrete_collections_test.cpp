@@ -319,5 +319,28 @@ TEST_F(UnitsTest, InsertedUnitsAreKnownToLongLists)
     EXPECT_EQ(list->GetItem(count + 1), u);
 }
 
+// A duplicate taken in by InsertAt leaves the index with the object once;
+// removing the object must still make it unknown to the index.
+TEST_F(UnitsTest, LongListsForgetARemovedDuplicate)
+{
+    std::vector<MVNPtr<IUnit>> more;
+    for (int i = 0; i < 40; ++i) {
+        more.push_back(MakeInstance<FakeUnit>());
+        list->Add(more.back().get());
+    }
+    const std::int32_t count = list->GetCount();
+    ASSERT_TRUE(list->InsertAt(10, a.get()));
+    EXPECT_EQ(list->GetCount(), count + 1);
+
+    list->Remove(a.get());
+    EXPECT_EQ(list->GetCount(), count - 1);
+    EXPECT_EQ(a->GetRef(), 1);
+    EXPECT_TRUE(list->Add(a.get()));
+    EXPECT_EQ(list->GetCount(), count);
+    EXPECT_EQ(list->GetItem(count), a);
+    EXPECT_TRUE(list->Add(a.get()));
+    EXPECT_EQ(list->GetCount(), count);
+}
+
 }  // namespace
 }  // namespace mervane

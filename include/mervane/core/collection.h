@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "mervane/core/identity_set.h"
 #include "mervane/core/ptr.h"
 
 namespace mervane {
@@ -62,7 +62,7 @@ public:
         if (Holds(id)) {
             std::erase_if(items_, [id](const MVNPtr<T>& entry) { return entry.Identity() == id; });
             if (indexed_)
-                index_.erase(id);
+                index_.Erase(id);
         }
         return true;
     }
@@ -72,9 +72,9 @@ public:
     {
         if (!item)
             return false;
-        const MVNPtr<T> hold(item);
+        MVNPtr<T> hold(item);
         if (!Holds(hold.Identity()))
-            InsertEntry(items_.size(), hold);
+            InsertEntry(items_.size(), std::move(hold));
         return true;
     }
 
@@ -93,16 +93,17 @@ protected:
     bool Holds(const IShared* id) const
     {
         if (indexed_)
-            return index_.count(id) != 0;
+            return index_.Contains(id);
         return std::any_of(items_.begin(), items_.end(),
                            [id](const MVNPtr<T>& entry) { return entry.Identity() == id; });
     }
 
     // Inserts before `position` (at most the count), without a duplicate check.
-    void InsertEntry(std::size_t position, const MVNPtr<T>& item)
+    void InsertEntry(std::size_t position, MVNPtr<T> item)
     {
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), item);
-        NoteAdded(item.Identity());
+        const IShared* id = item.Identity();
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
+        NoteAdded(id);
     }
 
 private:
@@ -115,7 +116,7 @@ private:
     {
         try {
             if (indexed_)
-                index_.insert(id);
+                index_.Insert(id);
             else if (items_.size() > kIndexFrom)
                 RebuildIndex();
         } catch (const std::bad_alloc&) {
@@ -130,7 +131,7 @@ private:
             return;
         try {
             for (const MVNPtr<T>& entry : items_)
-                index_.insert(entry.Identity());
+                index_.Insert(entry.Identity());
             indexed_ = true;
         } catch (const std::bad_alloc&) {
             DropIndex();
@@ -139,7 +140,7 @@ private:
 
     void DropIndex() noexcept
     {
-        index_.clear();
+        index_.Clear();
         indexed_ = false;
     }
 
@@ -158,7 +159,7 @@ private:
     }
 
     std::vector<MVNPtr<T>> items_;
-    std::unordered_multiset<const IShared*> index_;
+    IdentitySet index_;
     bool indexed_ = false;
 };
 

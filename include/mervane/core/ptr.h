@@ -26,7 +26,7 @@ public:
 
     MVNPtr() noexcept = default;
     MVNPtr(std::nullptr_t) noexcept {}
-    MVNPtr(T* p) noexcept : p_(p) { acquire(Shared(p_)); }
+    MVNPtr(T* p) noexcept : p_(p) { take(Shared(p_)); }
     MVNPtr(T* p, AdoptRef) noexcept : p_(p) {}
     MVNPtr(const MVNPtr& other) noexcept : MVNPtr(other.p_) {}
     MVNPtr(MVNPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
@@ -41,12 +41,15 @@ public:
     // Adopting a converted pointer: the reference moves over, or is given
     // back when the object does not implement T.
     template <class U>
-    MVNPtr(MVNPtr<U>&& other) noexcept : MVNPtr(Cast(other.get()))
+    MVNPtr(MVNPtr<U>&& other) noexcept : p_(Cast(other.p_))
     {
-        other.Reset();
+        if (p_)
+            other.p_ = nullptr;
+        else
+            other.Reset();
     }
 
-    ~MVNPtr() { release(Shared(p_)); }
+    ~MVNPtr() { give(Shared(p_)); }
 
     MVNPtr& operator=(const MVNPtr& other)
     {
@@ -56,7 +59,7 @@ public:
     MVNPtr& operator=(MVNPtr&& other) noexcept
     {
         T* old = std::exchange(p_, std::exchange(other.p_, nullptr));
-        release(Shared(old));
+        give(Shared(old));
         return *this;
     }
     MVNPtr& operator=(std::nullptr_t)
@@ -96,7 +99,7 @@ public:
 
     // The pointer is cleared before the object is given back, so teardown
     // never sees this pointer naming a dying object.
-    void Reset() { release(Shared(std::exchange(p_, nullptr))); }
+    void Reset() { give(Shared(std::exchange(p_, nullptr))); }
 
     // Hands the object out with one reference for the receiver.
     template <class U>
@@ -106,7 +109,7 @@ public:
             return false;
         U* converted = p_ ? MVNPtr<U>::Cast(p_) : nullptr;
         if (converted)
-            acquire(converted);
+            take(converted);
         *out = converted;
         return true;
     }
@@ -131,8 +134,8 @@ private:
 
     void Assign(T* p)
     {
-        acquire(Shared(p));
-        release(Shared(std::exchange(p_, p)));
+        take(Shared(p));
+        give(Shared(std::exchange(p_, p)));
     }
 
     T* p_ = nullptr;

@@ -59,6 +59,23 @@ public:
     static void acquire(IShared* object) noexcept;
     // At count 0: FinalRelease, then the destructor, exactly once.
     static void release(IShared* object);
+
+protected:
+    // The inline forms MVNPtr uses on its hot paths, with the same effect.
+    static void take(IShared* object) noexcept
+    {
+        if (object)
+            object->AddRef();
+    }
+    static void give(IShared* object)
+    {
+        if (object && object->Release() == 0)
+            tear_down(object);
+    }
+
+private:
+    // FinalRelease, then the destructor, of an object whose count reached 0.
+    static void tear_down(IShared* object);
 };
 
 // The creator of every concrete class: the result holds one reference, which

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mervane/platform/export.h"
 
@@ -91,9 +92,14 @@ protected:
 
 private:
     struct Impl;
+    friend const char* AttributeInPlace(XMLparser& parser, const char* name);
+    friend XmlElement CurrentElement(XMLparser& parser);
+    friend void SetCurrentElement(XMLparser& parser, const XmlElement& element);
+    friend std::vector<XmlElement> SelectedElements(XMLparser& parser, const char* path);
 
     XMLparser& set_text_attr(const char* type_name, const char* name, const std::string& value);
     const char* non_empty_attr(const char* name) const;
+    const char* attr_text(const char* name);
 
     std::string error_;
     std::unique_ptr<Impl> pimpl_;
