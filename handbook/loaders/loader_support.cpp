@@ -36,9 +36,18 @@ MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* servi
 
 bool EnterChild(XMLparser& parser, const char* name)
 {
-    if (!parser.is_exist(name))
+    // One search where is_exist and cd would make two.
+    const XmlElement here = CurrentElement(parser);
+    if (!here) {
+        if (!parser.is_exist(name))
+            return false;
+        parser.cd(name);
+        return true;
+    }
+    const XmlElement child = here.SelectFirst(name);
+    if (!child)
         return false;
-    parser.cd(name);
+    SetCurrentElement(parser, child);
     return true;
 }
 
