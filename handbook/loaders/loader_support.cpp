@@ -27,6 +27,21 @@ MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const 
     return service->FindObject(parser.get_attr_str(name));
 }
 
+template <class T>
+MVNPtr<T> FindObjectNamedByAs(XMLparser& parser, IWLService* service, const char* name)
+{
+    if (CWorldService* own = OwnService(service))
+        return own->LookUpObjectAs<T>(AttributeView(parser, name));
+    return MVNPtr<T>(service->FindObject(parser.get_attr_str(name)));
+}
+
+template MVNPtr<ICategory> FindObjectNamedByAs<ICategory>(XMLparser&, IWLService*, const char*);
+template MVNPtr<ILauncherSpecification> FindObjectNamedByAs<ILauncherSpecification>(XMLparser&, IWLService*,
+                                                                                    const char*);
+template MVNPtr<IPayloadSpecification> FindObjectNamedByAs<IPayloadSpecification>(XMLparser&, IWLService*,
+                                                                                  const char*);
+template MVNPtr<IUnitSpecification> FindObjectNamedByAs<IUnitSpecification>(XMLparser&, IWLService*, const char*);
+
 MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name)
 {
     if (CWorldService* own = OwnService(service))
@@ -151,7 +166,7 @@ bool CDefaultCategoriesLoader::ReadCategories(XMLparser& parser, IWLService* ser
 {
     MVNPtr<ICategories> list(CreateCategories(), adopt);
     ForEachLeafChild(parser, "Category", [&] {
-        const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
+        const MVNPtr<ICategory> category = FindObjectNamedByAs<ICategory>(parser, service, "CLSID");
         if (category)
             list->Add(category.get());
     });

@@ -56,6 +56,10 @@ bool EnterChild(XMLparser& parser, const char* name);
 // attribute `name`; the library's own service is asked with the text in place.
 MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const char* name);
 MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name);
+// FindObjectNamedBy as the interface T (ICategory, ILauncherSpecification,
+// IPayloadSpecification or IUnitSpecification); empty when it is none.
+template <class T>
+MVNPtr<T> FindObjectNamedByAs(XMLparser& parser, IWLService* service, const char* name);
 
 // Flags are set only by exactly "yes"; anything else leaves them as they are.
 void ReadYesFlag(XMLparser& parser, const char* name, bool& flag);
