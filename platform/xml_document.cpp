@@ -404,8 +404,6 @@ void XmlElement::Select(std::string_view path, XmlNodeList& list) const
 
 XmlElement XmlElement::FirstChild(std::string_view step) const
 {
-    if (step != "*" && !IsXmlName(step))
-        throw _com_error(kErrorInvalidArgument);
     if (!node_)
         return {};
     for (pugi::xml_node child = Node(node_).first_child(); child; child = child.next_sibling())

@@ -51,7 +51,8 @@ MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* servi
 
 bool EnterChild(XMLparser& parser, const char* name)
 {
-    // One search where is_exist and cd would make two.
+    // One search where is_exist and cd would make two; the loaders' names
+    // are single valid names, so the path needs no check.
     const XmlElement here = CurrentElement(parser);
     if (!here) {
         if (!parser.is_exist(name))
@@ -59,7 +60,7 @@ bool EnterChild(XMLparser& parser, const char* name)
         parser.cd(name);
         return true;
     }
-    const XmlElement child = here.SelectFirst(name);
+    const XmlElement child = here.FirstChild(name);
     if (!child)
         return false;
     SetCurrentElement(parser, child);

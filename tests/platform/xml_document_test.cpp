@@ -241,8 +241,8 @@ TEST(XmlDocumentTest, ChildWalkVisitsWhatASelectionOfOneStepHolds)
     EXPECT_FALSE(last.ToNextSibling("*"));
     EXPECT_EQ(last.Name(), "B");
     EXPECT_FALSE(XmlElement().FirstChild("A"));
-    for (const char* step : {"", "A/B", "1A"})
-        EXPECT_THROW(root.FirstChild(step), _com_error) << step;
+    for (const char* step : {"", "A/B", "1A", "A "})
+        EXPECT_FALSE(root.FirstChild(step)) << "no element has the name '" << step << "'";
 }
 
 TEST(XmlDocumentTest, MalformedPathsAreRejected)
