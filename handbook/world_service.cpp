@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -49,6 +50,39 @@ typename Map::mapped_type Find(const Map& map, const Key& key)
         return {};
     return found->second;
 }
+
+// What a registered object is as the interface T, found out on the first request.
+template <class T>
+struct CastOnce {
+    T* Get(IShared* object)
+    {
+        if (!known) {
+            cast = dynamic_cast<T*>(object);
+            known = true;
+        }
+        return cast;
+    }
+    bool known = false;
+    T* cast = nullptr;
+};
+
+// An object registered by CLSID, with the casts the loaders ask for: the
+// same object is looked up as the same interface thousands of times. A new
+// registration is a new entry, so no cast outlives its object.
+struct RegisteredObject {
+    explicit RegisteredObject(IShared* registered) : object(registered) {}
+
+    template <class T>
+    T* As()
+    {
+        return std::get<CastOnce<T>>(casts).Get(object.get());
+    }
+
+    MVNPtr<IShared> object;
+    std::tuple<CastOnce<ICategory>, CastOnce<ILauncherSpecification>, CastOnce<IPayloadSpecification>,
+               CastOnce<IUnitSpecification>>
+        casts;
+};
 
 // The last registration of a key wins; a null value changes nothing.
 template <class Map, class V>
@@ -107,7 +141,7 @@ struct HandBookStorage {
     ById<ITask> tasksById;
     ById<ISkill> skillsById;
     ByString<ISeason> seasons;
-    ByString<IShared> objects;
+    std::unordered_map<std::string, RegisteredObject, TextHash, std::equal_to<>> objects;
     ByObject<IRouteTaskCategory, IRouteTasks> routeTasksByRouteTaskCategory;
     ByString<IGroupLogic> groupLogics;
 };
@@ -389,12 +423,29 @@ MVNPtr<IShared> CWorldService::FindObject(std::string clsid)
 
 MVNPtr<IShared> CWorldService::LookUpObject(std::string_view clsid)
 {
-    return Find(Storage().objects, clsid);
+    const auto& objects = Storage().objects;
+    const auto found = objects.find(clsid);
+    return found == objects.end() ? MVNPtr<IShared>() : found->second.object;
 }
+
+template <class T>
+MVNPtr<T> CWorldService::LookUpObjectAs(std::string_view clsid)
+{
+    auto& objects = Storage().objects;
+    const auto found = objects.find(clsid);
+    return found == objects.end() ? MVNPtr<T>() : MVNPtr<T>(found->second.As<T>());
+}
+
+template MVNPtr<ICategory> CWorldService::LookUpObjectAs<ICategory>(std::string_view);
+template MVNPtr<ILauncherSpecification> CWorldService::LookUpObjectAs<ILauncherSpecification>(std::string_view);
+template MVNPtr<IPayloadSpecification> CWorldService::LookUpObjectAs<IPayloadSpecification>(std::string_view);
+template MVNPtr<IUnitSpecification> CWorldService::LookUpObjectAs<IUnitSpecification>(std::string_view);
 
 void CWorldService::RegisterObject(std::string clsid, IShared* object)
 {
-    Register(Storage().objects, std::move(clsid), object);
+    // The last registration of a key wins; a null object changes nothing.
+    if (object)
+        Storage().objects.insert_or_assign(std::move(clsid), RegisteredObject(object));
 }
 
 MVNPtr<IWorldObjectSpecification> CWorldService::GetDefaultWorldObjectSpecification()

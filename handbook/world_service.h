@@ -85,6 +85,11 @@ public:
     // FindObject and FindPaintScheme for the library's own loaders, which
     // have the CLSID as text in place.
     MVNPtr<IShared> LookUpObject(std::string_view clsid);
+    // LookUpObject as the interface T, for ICategory, ILauncherSpecification,
+    // IPayloadSpecification and IUnitSpecification: each registration casts
+    // its object to each of them at most once, on the first request.
+    template <class T>
+    MVNPtr<T> LookUpObjectAs(std::string_view clsid);
     MVNPtr<IPaintScheme> LookUpPaintScheme(std::string_view clsid);
 
 private:

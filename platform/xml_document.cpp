@@ -402,6 +402,29 @@ void XmlElement::Select(std::string_view path, XmlNodeList& list) const
     list.context_ = node_;
 }
 
+XmlElement XmlElement::FirstChild(std::string_view step) const
+{
+    if (!node_)
+        return {};
+    for (pugi::xml_node child = Node(node_).first_child(); child; child = child.next_sibling())
+        if (Matches(child, step))
+            return XmlElement(tree_, child.internal_object());
+    return {};
+}
+
+bool XmlElement::ToNextSibling(std::string_view step)
+{
+    if (!node_)
+        return false;
+    for (pugi::xml_node sibling = Node(node_).next_sibling(); sibling; sibling = sibling.next_sibling()) {
+        if (Matches(sibling, step)) {
+            node_ = sibling.internal_object();
+            return true;
+        }
+    }
+    return false;
+}
+
 const char* XmlElement::Attribute(const char* name) const
 {
     if (!node_ || !name)

@@ -50,6 +50,13 @@ public:
     XmlNodeList Select(std::string_view path) const;
     // Select(path), into `list`, whose storage is reused.
     void Select(std::string_view path, XmlNodeList& list) const;
+    // For walking the children one step ("*" or a name) selects without
+    // making a list: the first such child (null when none), and a move to
+    // the next sibling that matches (false, unmoved, when none). Unchecked,
+    // as they run once per element walked: a step that is no valid name
+    // matches no element.
+    XmlElement FirstChild(std::string_view step) const;
+    bool ToNextSibling(std::string_view step);
 
     // The value, or null when the attribute is absent.
     const char* Attribute(const char* name) const;

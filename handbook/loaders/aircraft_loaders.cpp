@@ -78,7 +78,8 @@ void ReadTasks(XMLparser& parser, IWLService* service, IPlaneSpecification& spec
         tasks.Add(task.get());
         const MVNPtr<IPayloadSpecifications> payloads = specification.GetPayloads(task.get());
         ForEachLeafChild(parser, "Payload", [&] {
-            const MVNPtr<IPayloadSpecification> payload(FindObjectNamedBy(parser, service, "CLSID"));
+            const MVNPtr<IPayloadSpecification> payload =
+                FindObjectNamedByAs<IPayloadSpecification>(parser, service, "CLSID");
             if (payload)
                 payloads->Add(payload.get());
         });
@@ -106,7 +107,8 @@ void ReadPylons(XMLparser& parser, IWLService* service, IPlaneSpecification& spe
             weaponCategories->Add(weaponCategory.get());
             const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
             ForEachLeafChild(parser, "Launcher", [&] {
-                const MVNPtr<ILauncherSpecification> launcher(FindObjectNamedBy(parser, service, "CLSID"));
+                const MVNPtr<ILauncherSpecification> launcher =
+                    FindObjectNamedByAs<ILauncherSpecification>(parser, service, "CLSID");
                 if (launcher)
                     launchers->Add(launcher.get());
             });

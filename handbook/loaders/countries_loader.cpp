@@ -1,6 +1,7 @@
 #include "handbook/loaders/countries_loader.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "handbook/country_specification.h"
 #include "handbook/loaders/loader_support.h"
@@ -23,18 +24,51 @@ bool HasCategory(ICategories& categories, std::string_view clsid)
     return false;
 }
 
-void ReadUnitEntry(XMLparser& parser, IWLService* service, ICountrySpecification& country, IUnitSpecifications& group,
-                   IUnitSpecifications& statics)
+// What a unit entry needs of the object its CLSID finds: the unit type, if it
+// is one, and whether it is static. Every country lists the same types, so
+// this is decided once per load for each object found. Keyed by the object,
+// not the CLSID text, so that a later registration under the same CLSID gets
+// its own decision; the entries hold their objects, so no address is reused.
+class UnitDecisions {
+public:
+    struct Decision {
+        MVNPtr<IShared> object;
+        MVNPtr<IUnitSpecification> unit;
+        bool isStatic = false;
+    };
+
+    const Decision& For(MVNPtr<IShared> object)
+    {
+        if (const auto known = decisions_.find(object.get()); known != decisions_.end())
+            return known->second;
+        Decision decision;
+        decision.unit = MVNPtr<IUnitSpecification>(object);
+        decision.isStatic = decision.unit && HasCategory(*decision.unit->GetCategories(), kStaticCategoryClsid);
+        IShared* key = object.get();
+        decision.object = std::move(object);
+        return decisions_.emplace(key, std::move(decision)).first->second;
+    }
+
+private:
+    std::unordered_map<IShared*, Decision> decisions_;
+};
+
+void ReadUnitEntry(XMLparser& parser, IWLService* service, UnitDecisions& decisions, ICountrySpecification& country,
+                   IUnitSpecifications& group, IUnitSpecifications& statics)
 {
     // An entry naming no unit type is skipped, as every other unresolved
     // reference of the handbook is.
-    const MVNPtr<IUnitSpecification> unit(FindObjectNamedBy(parser, service, "CLSID"));
+    MVNPtr<IShared> found = FindObjectNamedBy(parser, service, "CLSID");
+    if (!found)
+        return;
+    const UnitDecisions::Decision& decision = decisions.For(std::move(found));
+    IUnitSpecification* unit = decision.unit.get();
     if (!unit)
         return;
     // The country's list for the unit is made on request anyway; it is
     // asked for only when there is something to put in it.
     if (EnterChild(parser, "ColorSchemes")) {
-        const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit.get());
+        const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit);
         ForEachLeafChild(parser, "ColorScheme", [&] {
             const MVNPtr<IPaintScheme> scheme = FindPaintSchemeNamedBy(parser, service, "CLSID");
             if (scheme)
@@ -43,12 +77,13 @@ void ReadUnitEntry(XMLparser& parser, IWLService* service, ICountrySpecification
         parser.pop();
     }
     // A static unit type is offered only as a static object.
-    if (!HasCategory(*unit->GetCategories(), kStaticCategoryClsid))
-        group.Add(unit.get());
-    statics.Add(unit.get());
+    if (!decision.isStatic)
+        group.Add(unit);
+    statics.Add(unit);
 }
 
-void ReadCountry(XMLparser& parser, IWLService* service, ICountrySpecifications& countries)
+void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decisions,
+                 ICountrySpecifications& countries)
 {
     const MVNPtr<ICountrySpecification> country = MakeInstance<CCountrySpecification>();
     country->CLSID = parser.get_attr_str("CLSID");
@@ -63,7 +98,8 @@ void ReadCountry(XMLparser& parser, IWLService* service, ICountrySpecifications&
     if (EnterChild(parser, "Units")) {
         ForEachChild(parser, nullptr, [&] {
             const MVNPtr<IUnitSpecifications> group = country->GetUnitSpecifications(parser.get_attr_str("CATID"));
-            ForEachChild(parser, nullptr, [&] { ReadUnitEntry(parser, service, *country, *group, *statics); });
+            ForEachChild(parser, nullptr,
+                         [&] { ReadUnitEntry(parser, service, decisions, *country, *group, *statics); });
         });
         parser.pop();
     }
@@ -89,7 +125,8 @@ CCountriesLoader::~CCountriesLoader() = default;
 bool CCountriesLoader::Load(XMLparser& parser, IWLService* service)
 {
     const MVNPtr<ICountrySpecifications> countries = service->GetCountrySpecifications();
-    ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, *countries); });
+    UnitDecisions decisions;
+    ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries); });
     return true;
 }
 

@@ -32,7 +32,7 @@ void ReadComplexMembers(XMLparser& parser, IWLService* service, IUnitComplexSpec
     if (!EnterChild(parser, "Units"))
         return;
     ForEachLeafChild(parser, "Unit", [&] {
-        const MVNPtr<IUnitSpecification> member(FindObjectNamedBy(parser, service, "CLSID"));
+        const MVNPtr<IUnitSpecification> member = FindObjectNamedByAs<IUnitSpecification>(parser, service, "CLSID");
         if (!member)
             return;
         const MVNPtr<IPosition> position(CreatePosition(), adopt);

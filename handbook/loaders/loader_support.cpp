@@ -27,6 +27,21 @@ MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const 
     return service->FindObject(parser.get_attr_str(name));
 }
 
+template <class T>
+MVNPtr<T> FindObjectNamedByAs(XMLparser& parser, IWLService* service, const char* name)
+{
+    if (CWorldService* own = OwnService(service))
+        return own->LookUpObjectAs<T>(AttributeView(parser, name));
+    return MVNPtr<T>(service->FindObject(parser.get_attr_str(name)));
+}
+
+template MVNPtr<ICategory> FindObjectNamedByAs<ICategory>(XMLparser&, IWLService*, const char*);
+template MVNPtr<ILauncherSpecification> FindObjectNamedByAs<ILauncherSpecification>(XMLparser&, IWLService*,
+                                                                                    const char*);
+template MVNPtr<IPayloadSpecification> FindObjectNamedByAs<IPayloadSpecification>(XMLparser&, IWLService*,
+                                                                                  const char*);
+template MVNPtr<IUnitSpecification> FindObjectNamedByAs<IUnitSpecification>(XMLparser&, IWLService*, const char*);
+
 MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name)
 {
     if (CWorldService* own = OwnService(service))
@@ -36,9 +51,19 @@ MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* servi
 
 bool EnterChild(XMLparser& parser, const char* name)
 {
-    if (!parser.is_exist(name))
+    // One search where is_exist and cd would make two; the loaders' names
+    // are single valid names, so the path needs no check.
+    const XmlElement here = CurrentElement(parser);
+    if (!here) {
+        if (!parser.is_exist(name))
+            return false;
+        parser.cd(name);
+        return true;
+    }
+    const XmlElement child = here.FirstChild(name);
+    if (!child)
         return false;
-    parser.cd(name);
+    SetCurrentElement(parser, child);
     return true;
 }
 
@@ -142,7 +167,7 @@ bool CDefaultCategoriesLoader::ReadCategories(XMLparser& parser, IWLService* ser
 {
     MVNPtr<ICategories> list(CreateCategories(), adopt);
     ForEachLeafChild(parser, "Category", [&] {
-        const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
+        const MVNPtr<ICategory> category = FindObjectNamedByAs<ICategory>(parser, service, "CLSID");
         if (category)
             list->Add(category.get());
     });

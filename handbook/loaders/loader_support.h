@@ -16,32 +16,36 @@ namespace mervane {
 
 // Runs `visit` with the cursor on each element `path` selects (null: all
 // child elements), in document order, and puts the cursor back where it
-// started. The elements are taken in one pass, so that reading each cannot
-// make the walk quadratic.
+// started. A one-step path is walked sibling to sibling, with no list made;
+// a longer one takes its elements in one pass. Either way reading each
+// cannot make the walk quadratic. The loaders change no elements, so the
+// walk sees what a selection made in advance would.
 template <class Visit>
 void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
 {
     const XmlElement here = CurrentElement(parser);
-    for (const XmlElement& element : SelectedElements(parser, path)) {
-        SetCurrentElement(parser, element);
-        visit();
+    const std::string_view step = path ? path : "*";
+    if (here && step.find('/') == std::string_view::npos) {
+        for (XmlElement child = here.FirstChild(step); child;) {
+            SetCurrentElement(parser, child);
+            visit();
+            if (!child.ToNextSibling(step))
+                break;
+        }
+    } else {
+        for (const XmlElement& element : SelectedElements(parser, path)) {
+            SetCurrentElement(parser, element);
+            visit();
+        }
     }
     SetCurrentElement(parser, here);
 }
 
-// As ForEachChild, for a `visit` that walks no children of its own: the
-// cursor's selection then stays as it is, and each step is constant time
-// without taking the elements in advance.
+// The same walk, for a `visit` that walks no children of its own.
 template <class Visit>
 void ForEachLeafChild(XMLparser& parser, const char* path, Visit&& visit)
 {
-    const XMLnode here = parser.get_curr_node();
-    const int count = parser.ncount(path);
-    for (int i = 0; i < count; ++i) {
-        parser.ngoto(path, i);
-        visit();
-        parser.set_curr_node(here);
-    }
+    ForEachChild(parser, path, visit);
 }
 
 // Moves into the first child `name`; false, unmoved and without an error,
@@ -52,6 +56,10 @@ bool EnterChild(XMLparser& parser, const char* name);
 // attribute `name`; the library's own service is asked with the text in place.
 MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const char* name);
 MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* service, const char* name);
+// FindObjectNamedBy as the interface T (ICategory, ILauncherSpecification,
+// IPayloadSpecification or IUnitSpecification); empty when it is none.
+template <class T>
+MVNPtr<T> FindObjectNamedByAs(XMLparser& parser, IWLService* service, const char* name);
 
 // Flags are set only by exactly "yes"; anything else leaves them as they are.
 void ReadYesFlag(XMLparser& parser, const char* name, bool& flag);

@@ -17,7 +17,8 @@ bool CPayloadsLoader::Load(XMLparser& parser, IWLService* service)
         ForEachLeafChild(parser, "Pylon", [&] {
             if (!parser.is_text_exist())
                 return;
-            const MVNPtr<ILauncherSpecification> launcher(FindObjectNamedBy(parser, service, "LauncherCLSID"));
+            const MVNPtr<ILauncherSpecification> launcher =
+                FindObjectNamedByAs<ILauncherSpecification>(parser, service, "LauncherCLSID");
             if (!launcher)
                 return;
             const MVNPtr<IPayloadItemSpecification> item(CreatePayloadItemSpecification(), adopt);

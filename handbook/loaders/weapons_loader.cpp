@@ -16,7 +16,7 @@ bool CWeaponsLoader::Load(XMLparser& parser, IWLService* service)
     }
     for (const XmlElement& element : SelectedElements(parser, "Category")) {
         SetCurrentElement(parser, element);
-        const MVNPtr<ICategory> category(FindObjectNamedBy(parser, service, "CLSID"));
+        const MVNPtr<ICategory> category = FindObjectNamedByAs<ICategory>(parser, service, "CLSID");
         if (!category)
             continue;
         const MVNPtr<IWorldObjectSpecifications> categoryList = category->GetSpecifications();
@@ -88,7 +88,8 @@ IXMLNodeLoader* CreateWeaponsLoader()
 void LinkLauncherRequiredDevices(XMLparser& parser, IWLService* service)
 {
     ForEachChild(parser, "Weapons/Category/Launcher", [&] {
-        const MVNPtr<ILauncherSpecification> launcher(FindObjectNamedBy(parser, service, "CLSID"));
+        const MVNPtr<ILauncherSpecification> launcher =
+            FindObjectNamedByAs<ILauncherSpecification>(parser, service, "CLSID");
         if (!launcher)
             return;
         const MVNPtr<IWorldObjectSpecifications> devices = launcher->GetRequiredDevices();

@@ -128,6 +128,25 @@ TEST(WorldServiceTest, StringKeysCompareExactly)
         ExpectKeyedBehaviour(*service, map, clsid, others);
 }
 
+TEST(WorldServiceTest, TypedLookUpsFollowEveryRegistration)
+{
+    const MVNPtr<IWLService> service = GetWorldService();
+    auto& own = dynamic_cast<CWorldService&>(*service);
+    const MVNPtr<ICategory> category = MakeInstance<CCategory>();
+    const MVNPtr<ILauncherSpecification> launcher = MakeInstance<CLauncherSpecification>();
+
+    EXPECT_FALSE(own.LookUpObjectAs<ICategory>("{typed}"));
+    service->RegisterObject("{typed}", category.get());
+    EXPECT_EQ(own.LookUpObjectAs<ICategory>("{typed}"), category);
+    EXPECT_FALSE(own.LookUpObjectAs<ILauncherSpecification>("{typed}"));
+
+    // A later registration replaces both answers, each asked for before.
+    service->RegisterObject("{typed}", launcher.get());
+    EXPECT_FALSE(own.LookUpObjectAs<ICategory>("{typed}"));
+    EXPECT_EQ(own.LookUpObjectAs<ILauncherSpecification>("{typed}"), launcher);
+    EXPECT_EQ(category->GetRef(), 1) << "the replaced object is released";
+}
+
 TEST(WorldServiceTest, NameKeysCompareExactly)
 {
     const MVNPtr<IWLService> service = GetWorldService();

@@ -223,6 +223,28 @@ TEST(XmlDocumentTest, PathsSelectChildElementsInDocumentOrder)
     EXPECT_FALSE(root.SelectFirst("Q"));
 }
 
+TEST(XmlDocumentTest, ChildWalkVisitsWhatASelectionOfOneStepHolds)
+{
+    auto doc = Parse("<R><A n='1'><A n='x'/></A>text<X n='2'/><!--c--><A n='3'/><B/></R>");
+    const XmlElement root = doc->DocumentElement();
+    auto walk = [&](const char* step) {
+        std::string out;
+        XmlElement child = root.FirstChild(step);
+        for (bool more = static_cast<bool>(child); more; more = child.ToNextSibling(step))
+            out += child.Attribute("n") ? child.Attribute("n") : "-";
+        return out;
+    };
+    EXPECT_EQ(walk("A"), "13");
+    EXPECT_EQ(walk("*"), "123-");
+    EXPECT_EQ(walk("Q"), "");
+    XmlElement last = root.SelectFirst("B");
+    EXPECT_FALSE(last.ToNextSibling("*"));
+    EXPECT_EQ(last.Name(), "B");
+    EXPECT_FALSE(XmlElement().FirstChild("A"));
+    for (const char* step : {"", "A/B", "1A", "A "})
+        EXPECT_FALSE(root.FirstChild(step)) << "no element has the name '" << step << "'";
+}
+
 TEST(XmlDocumentTest, MalformedPathsAreRejected)
 {
     auto doc = Parse("<R><A/></R>");

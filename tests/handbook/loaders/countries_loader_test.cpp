@@ -70,5 +70,20 @@ TEST_F(CountriesLoaderTest, CallSignsAreNamedByTheirText)
     EXPECT_EQ(Find<ICallSign>("{alpha}"), callSigns->GetItem(1));
 }
 
+// A call sign registered under a unit's CLSID takes its place for the
+// countries after it, however often the unit was listed before.
+using CountriesReusedClsidTest = HandBookTest;
+
+TEST_F(CountriesReusedClsidTest, LaterCountriesFindTheLaterRegistration)
+{
+    ASSERT_TRUE(Load({"categories.xml", "countries_reused_clsid.xml"}));
+    EXPECT_THAT(Names(Find<ICountrySpecification>("{first}")->GetUnitSpecifications(kVehiclesClsid)),
+                ElementsAre("Tank"));
+    const MVNPtr<ICountrySpecification> second = Find<ICountrySpecification>("{second}");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetUnitSpecifications(kVehiclesClsid)->GetCount(), 0);
+    EXPECT_EQ(second->GetUnitSpecifications(kStaticGroupClsid)->GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace mervane::testing
