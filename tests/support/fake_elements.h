@@ -66,7 +66,9 @@ public:
     MVNPtr<IGroups> GetDepartingGroups() override { return {}; }
 };
 
-class FakeCountry : public ElementServiceStub<ICountry> {
+// Every country operation answering nothing; `Base` brings the registry binding.
+template <class Base>
+class CountryStub : public Base {
 public:
     MVNPtr<IUnits> GetUnits(ICategory*) override { return {}; }
     MVNPtr<IGroup> CreateGroup(std::int32_t) override { return {}; }
@@ -86,6 +88,8 @@ public:
     bool AddBoardNum(std::int32_t) override { return false; }
     bool RemoveBoardNum(std::int32_t) override { return false; }
 };
+
+class FakeCountry : public CountryStub<ElementServiceStub<ICountry>> {};
 
 // Reports `watched` as its target object.
 class FakeTargetInfo : public ElementServiceStub<ITargetInfo> {
@@ -113,7 +117,9 @@ public:
     void SetMission(IMission*) override {}
 };
 
-class FakeUnit : public ElementServiceStub<IUnit> {
+// Every unit operation answering nothing; `Base` brings the registry binding.
+template <class Base>
+class UnitStub : public Base {
 public:
     bool CanLandAt(IWorldObject*) override { return false; }
     bool CanTakeOffFrom(IWorldObject*) override { return false; }
@@ -125,5 +131,7 @@ public:
     float GetThreatRange() override { return 0.0f; }
     void SetUnitBosses(IUnitBosses*) override {}
 };
+
+class FakeUnit : public UnitStub<ElementServiceStub<IUnit>> {};
 
 }  // namespace mervane::testing

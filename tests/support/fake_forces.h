@@ -19,6 +19,7 @@
 #include "handbook/world_object_specifications.h"
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
+#include "support/fake_elements.h"
 
 namespace mervane::testing {
 
@@ -185,27 +186,9 @@ public:
     bool RemoveTargetsOfGroup(IGroup*) override { return false; }
 };
 
-class BoundCountry : public IMissionElementServiceImpl<ICountry>, public Mortal {
+class BoundCountry : public CountryStub<IMissionElementServiceImpl<ICountry>>, public Mortal {
 public:
     using Mortal::Mortal;
-
-    MVNPtr<IUnits> GetUnits(ICategory*) override { return {}; }
-    MVNPtr<IGroup> CreateGroup(std::int32_t) override { return {}; }
-    MVNPtr<ICommanders> GetCommanders(std::int32_t, std::int32_t) override { return {}; }
-    MVNPtr<IGroups> GetGroups(std::int32_t) override { return {}; }
-    MVNPtr<ITargetInfos> GetTargetInfos() override { return {}; }
-    bool RemoveGroup(IGroup*) override { return false; }
-    bool Clear() override { return false; }
-    MVNPtr<IGroups> GetSingleUnitGroups() override { return {}; }
-    bool IsBoardNumFree(std::int32_t) override { return false; }
-    MVNPtr<IGroups> GetGroupsOfCategory(std::string) override { return {}; }
-    bool AddGroup(std::string, IGroup*) override { return false; }
-    bool CheckTargets() override { return false; }
-    bool ForgetObject(IUnit*) override { return false; }
-    bool RemoveTargetsOfSubGroup(ISubGroup*) override { return false; }
-    bool RemoveTargetsOfGroup(IGroup*) override { return false; }
-    bool AddBoardNum(std::int32_t) override { return false; }
-    bool RemoveBoardNum(std::int32_t) override { return false; }
 };
 
 class FakeGroup : public IMissionElementServiceImpl<IGroup>,
@@ -278,21 +261,14 @@ public:
 };
 
 // A unit with the notificator and the mission-ID mix-ins.
-class BoundUnit : public IMissionElementServiceImpl<IUnit>,
+class BoundUnit : public UnitStub<IMissionElementServiceImpl<IUnit>>,
                   public ILifeEventsNotificatorImpl<BoundUnit>,
                   public IMissionIDKeeperImpl<BoundUnit>,
                   public Mortal {
 public:
     using Mortal::Mortal;
 
-    bool CanLandAt(IWorldObject*) override { return false; }
-    bool CanTakeOffFrom(IWorldObject*) override { return false; }
-    MVNPtr<ISkills> GetSkills() override { return {}; }
-    MVNPtr<IPosition> GetPosition() override { return {}; }
-    void SetPosition(IPosition*) override {}
     MVNPtr<IUnitBosses> GetUnitBosses() override { return bosses; }
-    float GetDetectionRange() override { return 0.0f; }
-    float GetThreatRange() override { return 0.0f; }
     void SetUnitBosses(IUnitBosses* unitBosses) override { bosses = unitBosses; }
 
     MVNPtr<IUnitBosses> bosses;
