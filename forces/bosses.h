@@ -4,7 +4,7 @@
 // the registries. Each answers its own parent through its registry and asks
 // the parent's own bosses object for the owners above.
 
-#include "forces/element_mixins.h"
+#include "world/element_mixins.h"
 #include "mervane/core/interfaces.h"
 #include "mervane/forces/interfaces.h"
 

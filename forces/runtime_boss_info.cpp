@@ -9,8 +9,8 @@
 #include "core/concrete_collections.h"
 #include "forces/bosses.h"
 #include "forces/identity.h"
-#include "forces/land_object.h"
-#include "handbook/world_service.h"
+#include "world/land_object.h"
+#include "handbook/service.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "forces/life_events.h"
+#include "world/life_events.h"
 #include "mervane/forces/interfaces.h"
 
 namespace mervane {

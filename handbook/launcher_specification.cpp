@@ -1,6 +1,6 @@
 #include "handbook/launcher_specification.h"
 
-#include "forces/position.h"
+#include "world/position.h"
 
 namespace mervane {
 

@@ -1,6 +1,6 @@
 #include "handbook/world_object_specifications.h"
 
-#include "forces/place.h"
+#include "world/place.h"
 
 namespace mervane {
 

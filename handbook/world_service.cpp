@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
-#include "forces/land_object.h"
+#include "handbook/group_logic_registration.h"
+#include "world/land_object.h"
 #include "handbook/categories.h"
 #include "handbook/country_specification.h"
 #include "handbook/loaders/handbook_loader.h"
@@ -161,6 +162,10 @@ bool CWorldService::FinalConstruct()
     cars_ = MakeInstance<CUnitSpecifications>();
     ships_ = MakeInstance<CUnitSpecifications>();
     heliports_ = MakeInstance<CUnitSpecifications>();
+
+    RegisterGroupLogics([&groupLogics = storage_->groupLogics](const std::string& clsid, IGroupLogic* logic) {
+        groupLogics[clsid] = MVNPtr<IGroupLogic>(logic);
+    });
 
     routeTaskCategories_ = MakeInstance<CRouteTaskCategories>();
     airports_ = MakeInstance<CAirportSpecifications>();

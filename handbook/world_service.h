@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "handbook/service.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {
@@ -113,13 +114,5 @@ private:
 // Allocates, constructs and finally constructs a handbook service; the result
 // holds one reference.
 IWLService* CreateWorldService();
-
-// The process-wide handbook service, made on first use; never empty.
-MVNPtr<IWLService> GetWorldService();
-
-// Gives back the library's global reference and clears it, as the
-// application does when it goes. The service itself lives on until the
-// process ends; a later GetWorldService makes a new one.
-void ReleaseWorldService();
 
 }  // namespace mervane

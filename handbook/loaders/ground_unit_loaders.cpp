@@ -1,7 +1,7 @@
 #include "handbook/loaders/ground_unit_loaders.h"
 
 #include "core/concrete_collections.h"
-#include "forces/position.h"
+#include "world/position.h"
 #include "handbook/loaders/task_loaders.h"
 #include "handbook/unit_specifications.h"
 

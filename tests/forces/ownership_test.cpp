@@ -6,7 +6,7 @@
 #include "core/concrete_collections.h"
 #include "forces/bosses.h"
 #include "forces/campaign_boss_info.h"
-#include "forces/land_object.h"
+#include "world/land_object.h"
 #include "forces/runtime_boss_info.h"
 #include "support/fake_elements.h"
 #include "support/fake_forces.h"

@@ -7,7 +7,7 @@
 
 #include "core/concrete_collections.h"
 #include "forces/bosses.h"
-#include "forces/land_object.h"
+#include "world/land_object.h"
 #include "support/fake_elements.h"
 #include "support/fake_forces.h"
 #include "support/probe.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
-#include "forces/place.h"
-#include "forces/position.h"
+#include "world/place.h"
+#include "world/position.h"
 #include "handbook/categories.h"
 #include "handbook/payload_specification.h"
 #include "handbook/plane_specification.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
-#include "forces/land_object.h"
+#include "world/land_object.h"
 #include "handbook/categories.h"
 #include "handbook/country_specification.h"
 #include "handbook/launcher_specification.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "forces/campaign_boss_info.h"
-#include "forces/element_mixins.h"
-#include "forces/life_events.h"
+#include "world/element_mixins.h"
+#include "world/life_events.h"
 #include "forces/runtime_boss_info.h"
 #include "handbook/world_object_specifications.h"
 #include "handbook/world_service.h"

@@ -1,6 +1,6 @@
-#include "forces/land_object.h"
+#include "world/land_object.h"
 
-#include "forces/position.h"
+#include "world/position.h"
 
 namespace mervane {
 

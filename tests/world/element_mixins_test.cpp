@@ -1,4 +1,4 @@
-#include "forces/element_mixins.h"
+#include "world/element_mixins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "forces/life_events.h"
+#include "world/life_events.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "forces/land_object.h"
+#include "world/land_object.h"
 #include "support/fake_forces.h"
 
 namespace mervane {

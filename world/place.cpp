@@ -1,6 +1,6 @@
-#include "forces/place.h"
+#include "world/place.h"
 
-#include "forces/position.h"
+#include "world/position.h"
 
 namespace mervane {
 

@@ -1,4 +1,4 @@
-#include "forces/position.h"
+#include "world/position.h"
 
 namespace mervane {
 

@@ -1,4 +1,4 @@
-#include "forces/land_object.h"
+#include "world/land_object.h"
 
 #include <gtest/gtest.h>
 

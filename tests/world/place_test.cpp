@@ -1,9 +1,9 @@
-#include "forces/place.h"
+#include "world/place.h"
 
 #include <gtest/gtest.h>
 
-#include "forces/land_object.h"
-#include "forces/position.h"
+#include "world/land_object.h"
+#include "world/position.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forces/element_mixins.h"
-#include "forces/life_events.h"
+#include "world/element_mixins.h"
+#include "world/life_events.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {
