@@ -285,6 +285,7 @@ StorageResult ReadCompoundBytes(std::string_view bytes, CompoundElement& root)
         gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()), static_cast<gsf_off_t>(bytes.size()), FALSE));
     if (!input)
         return Failure(StorageError::Damaged, "cannot read the bytes");
+    const unsigned complaints = ThreadGsfComplaints().count;
     GError* raw_error = nullptr;
     GPtr<GsfInfile> file(gsf_infile_msole_new(input.get(), &raw_error));
     std::unique_ptr<GError, ErrorRelease> error(raw_error);
@@ -293,6 +294,10 @@ StorageResult ReadCompoundBytes(std::string_view bytes, CompoundElement& root)
         return Failure(StorageError::Damaged, "damaged compound file: " + why);
     }
     StorageResult result = Reader(bytes.size()).Walk(file.get(), root, 0);
+    // libgsf skips some damage with no more than a complaint (an entry that
+    // refers back into the tree, an unknown entry type): that is damage too.
+    if (result && ThreadGsfComplaints().count != complaints)
+        result = Failure(StorageError::Damaged, "damaged compound file: " + ThreadGsfComplaints().last);
     if (!result)
         root = CompoundElement::Storage("");
     return result;

@@ -27,8 +27,14 @@ const char* LevelName(GLogLevelFlags level)
     return "debug";
 }
 
+thread_local GsfComplaints t_complaints;
+
 void ToDebugOutput(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
 {
+    if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+        ++t_complaints.count;
+        t_complaints.last = message ? message : "";
+    }
     std::string text = domain ? domain : "libgsf";
     text += ' ';
     text += LevelName(level);
@@ -38,6 +44,8 @@ void ToDebugOutput(const gchar* domain, GLogLevelFlags level, const gchar* messa
 }
 
 }  // namespace
+
+const GsfComplaints& ThreadGsfComplaints() { return t_complaints; }
 
 void EnsureGsf()
 {
