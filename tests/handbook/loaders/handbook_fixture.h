@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
-#include "mervane/platform/debug_output.h"
+#include "support/process_fixture.h"
 #include "world/category_kinds.h"
 
 namespace mervane::testing {
@@ -23,15 +22,10 @@ inline constexpr const char* kTargetPointCategoryClsid = CategoryClsid(CategoryK
 inline constexpr const char* kGroupCategoryClsid = CategoryClsid(CategoryKind::Groups);
 
 // Loads handbook fixtures of tests/data/handbook into a fresh process-wide
-// service, with the cursor's debug output silenced.
-class HandBookTest : public ::testing::Test {
+// service.
+class HandBookTest : public ProcessTest {
 protected:
-    void SetUp() override
-    {
-        previousSink_ = SetDebugSink([](std::string_view) {});
-        FreshService();
-    }
-    void TearDown() override { SetDebugSink(previousSink_); }
+    void SetUp() override { FreshService(); }
 
     // Starts over with an empty handbook.
     void FreshService()
@@ -60,9 +54,6 @@ protected:
     MVNPtr<ICategory> Category(const std::string& clsid) { return Find<ICategory>(clsid); }
 
     MVNPtr<IWLService> service_;
-
-private:
-    DebugSink previousSink_;
 };
 
 // The names of a list's items, in order.
