@@ -65,12 +65,12 @@ struct ErrorRelease {
     void operator()(GError* error) const { g_error_free(error); }
 };
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool SameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-               return upper(x) == upper(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 StorageResult Failure(StorageError error, std::string message, int system_error = 0)
@@ -124,13 +124,15 @@ private:
         if (size < 0 || static_cast<std::uint64_t>(size) > budget_)
             return Failure(StorageError::Damaged, "stream \"" + into.name + "\" is larger than the file");
         budget_ -= static_cast<std::size_t>(size);
-        into.bytes.resize(static_cast<std::size_t>(size));
-        std::size_t done = 0;
-        while (done < into.bytes.size()) {
-            std::size_t part = std::min<std::size_t>(into.bytes.size() - done, 1 << 20);
-            if (!gsf_input_read(stream, part, reinterpret_cast<guint8*>(into.bytes.data() + done)))
+        into.bytes.reserve(static_cast<std::size_t>(size));
+        while (into.bytes.size() < static_cast<std::size_t>(size)) {
+            std::size_t part = std::min<std::size_t>(static_cast<std::size_t>(size) - into.bytes.size(), 1 << 20);
+            // Without a buffer libgsf hands out its own view of the bytes,
+            // straight into the file's when the sectors lie in a row.
+            const guint8* bytes = gsf_input_read(stream, part, nullptr);
+            if (!bytes)
                 return Failure(StorageError::Damaged, "stream \"" + into.name + "\" cannot be read whole");
-            done += part;
+            into.bytes.append(reinterpret_cast<const char*>(bytes), part);
         }
         return {};
     }
@@ -155,31 +157,53 @@ bool ValidName(std::string_view name)
     return units <= 31;
 }
 
+// The format's order of names: shorter first, then by upper-case letters.
+bool FormatOrder(const CompoundElement* a, const CompoundElement* b)
+{
+    if (a->name.size() != b->name.size())
+        return a->name.size() < b->name.size();
+    return std::lexicographical_compare(a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
+                                        [](char x, char y) { return AsciiUpper(x) < AsciiUpper(y); });
+}
+
+// The children in reverse format order: libgsf files each new child into a
+// sorted list from its head, which costs one step when it comes first.
+std::vector<const CompoundElement*> WritingOrder(const CompoundElement& storage)
+{
+    std::vector<const CompoundElement*> order;
+    order.reserve(storage.children.size());
+    for (const CompoundElement& child : storage.children)
+        order.push_back(&child);
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return FormatOrder(b, a); });
+    return order;
+}
+
 StorageResult CheckTree(const CompoundElement& storage, int depth)
 {
     if (depth > kMaxDepth)
         return Failure(StorageError::InvalidTree, "storages nest too deeply");
-    const auto& children = storage.children;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const CompoundElement& child = children[i];
+    for (const CompoundElement& child : storage.children) {
         if (!ValidName(child.name))
             return Failure(StorageError::InvalidTree, "\"" + child.name + "\" is no valid element name");
-        for (std::size_t j = 0; j < i; ++j) {
-            if (SameName(children[j].name, child.name))
-                return Failure(StorageError::InvalidTree, "two elements named \"" + child.name + "\"");
-        }
         if (child.is_storage) {
             StorageResult result = CheckTree(child, depth + 1);
             if (!result)
                 return result;
         }
     }
+    // Equal names lie side by side in format order.
+    std::vector<const CompoundElement*> order = WritingOrder(storage);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (SameName(order[i - 1]->name, order[i]->name))
+            return Failure(StorageError::InvalidTree, "two elements named \"" + order[i]->name + "\"");
+    }
     return {};
 }
 
 bool WriteChildren(GsfOutfile* storage, const CompoundElement& element)
 {
-    for (const CompoundElement& child : element.children) {
+    for (const CompoundElement* each : WritingOrder(element)) {
+        const CompoundElement& child = *each;
         GPtr<GsfOutput> out(gsf_outfile_new_child(storage, child.name.c_str(), child.is_storage));
         if (!out)
             return false;

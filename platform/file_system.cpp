@@ -111,22 +111,31 @@ private:
         // A regular file is read at its size; a pipe, or what a growing file
         // gained, block by block.
         std::size_t used = 0;
-        if (S_ISREG(info.st_mode) && info.st_size > 0)
+        if (S_ISREG(info.st_mode) && info.st_size > 0) {
             bytes.resize(static_cast<std::size_t>(info.st_size));
-        for (;;) {
-            if (used == bytes.size())
-                bytes.resize(used + 65536);
-            ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-            if (n < 0) {
-                if (errno == EINTR)
+            while (used < bytes.size()) {
+                ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+                if (n < 0 && errno == EINTR)
                     continue;
-                return Errno();
+                if (n < 0)
+                    return Errno();
+                if (n == 0)
+                    break;
+                used += static_cast<std::size_t>(n);
             }
+            bytes.resize(used);
+        }
+        char block[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return Errno();
             if (n == 0)
                 break;
-            used += static_cast<std::size_t>(n);
+            bytes.append(block, static_cast<std::size_t>(n));
         }
-        bytes.resize(used);
         return 0;
     }
 };
