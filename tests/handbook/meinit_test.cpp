@@ -16,6 +16,7 @@
 
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
@@ -154,11 +155,10 @@ private:
     std::filesystem::path path_;
 };
 
-class SampleHandbookTest : public ::testing::Test {
+class SampleHandbookTest : public testing::ProcessTest {
 protected:
     // A handbook of this test's own; it is the process-wide one while the test runs.
     SampleHandbookTest() : service_(CreateWorldService(), adopt) {}
-    ~SampleHandbookTest() override { ReleaseWorldService(); }
 
     void LoadSample() { ASSERT_TRUE(service_->LoadHandBook(kSample)); }
 
@@ -658,9 +658,11 @@ TEST_F(SampleHandbookTest, EverySectionIsThereAfterAWholeLoad)
         EXPECT_TRUE(probe.loaded(Service())) << probe.path;
 }
 
+using SampleHandbookWithoutASectionTest = testing::ProcessTest;
+
 // Every section but the categories, which all others refer to, can go: it
 // reads as empty (with whatever lies below it) and every other still loads.
-TEST(SampleHandbookWithoutASectionTest, ReadsEmptyAndTheOthersStillLoad)
+TEST_F(SampleHandbookWithoutASectionTest, ReadsEmptyAndTheOthersStillLoad)
 {
     std::vector<std::string> removals{"Units"};
     for (const SectionProbe& probe : SectionProbes())
