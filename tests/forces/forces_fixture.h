@@ -15,6 +15,7 @@
 #include "handbook/categories.h"
 #include "handbook/world_service.h"
 #include "support/fake_forces.h"
+#include "support/process_fixture.h"
 #include "world/category_kinds.h"
 
 namespace mervane::testing {
@@ -72,11 +73,10 @@ public:
     MVNPtr<IUnitBosses> bosses;
 };
 
-class ForcesTest : public ::testing::Test {
+class ForcesTest : public ProcessTest {
 protected:
     void SetUp() override
     {
-        ReleaseWorldService();
         handbook = MVNPtr<CWorldService>(GetWorldService());
         for (const CategoryEntry& entry : kCategoryTable) {
             const auto category = MakeInstance<CCategory>();
@@ -99,7 +99,6 @@ protected:
         mission.Reset();
         logics.clear();
         handbook.Reset();
-        ReleaseWorldService();
     }
 
     IRuntimeBossInfo& Registry() { return *mission->registry; }
