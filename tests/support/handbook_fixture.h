@@ -1,14 +1,15 @@
 #pragma once
 
+// The fixture of the handbook loaders' tests.
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
+#include "support/lists.h"
 #include "support/process_fixture.h"
 
 namespace mervane::testing {
@@ -54,31 +55,5 @@ protected:
 
     MVNPtr<IWLService> service_;
 };
-
-// The names of a list's items, in order.
-template <class List>
-std::vector<std::string> Names(List& list)
-{
-    std::vector<std::string> names;
-    for (std::int32_t k = 1; k <= list.GetCount(); ++k)
-        names.push_back(list.GetItem(k)->Name);
-    return names;
-}
-
-template <class List>
-std::vector<std::string> Names(const MVNPtr<List>& list)
-{
-    return Names(*list);
-}
-
-// The CLSIDs of a list's items, in order.
-template <class List>
-std::vector<std::string> Clsids(const MVNPtr<List>& list)
-{
-    std::vector<std::string> clsids;
-    for (std::int32_t k = 1; k <= list->GetCount(); ++k)
-        clsids.push_back(list->GetItem(k)->CLSID);
-    return clsids;
-}
 
 }  // namespace mervane::testing
