@@ -2,13 +2,10 @@
 // in the handbook, how sections refer to each other, and how the load copes
 // with a copy of the file that lacks a section or is damaged.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -16,18 +13,28 @@
 
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
+#include "support/files.h"
+#include "support/lists.h"
+#include "support/process_fixture.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 namespace {
 
+using testing::Clsids;
+using testing::Names;
+using testing::ReadFile;
+using testing::ScratchFile;
+using testing::WorldTypeIds;
+
 const std::string kSample = std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml";
 
 // Fixed by the system.
-constexpr const char* kPlaneGroups = "{C168A850-3C0B-436a-95B5-C4A015552560}";
-constexpr const char* kHelicopterGroups = "{828CEADE-3F1D-40aa-93CE-8CDB73FE2710}";
-constexpr const char* kShipGroups = "{AAFD44F1-C080-4572-9465-3A52C46F2A45}";
-constexpr const char* kVehicleGroups = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
-constexpr const char* kStaticObjects = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
+constexpr const char* kPlaneGroups = CategoryClsid(CategoryKind::Planes);
+constexpr const char* kHelicopterGroups = CategoryClsid(CategoryKind::Helicopters);
+constexpr const char* kShipGroups = CategoryClsid(CategoryKind::Ships);
+constexpr const char* kVehicleGroups = CategoryClsid(CategoryKind::Cars);
+constexpr const char* kStaticObjects = CategoryClsid(CategoryKind::Statics);
 constexpr const char* kDefaultSeason = "{E87084B2-8469-46F1-8FDB-71A2F73E97B6}";
 constexpr const char* kTerrainObject = "{CD1842EE-C112-4231-938B-D6B0920FBE8A}";
 
@@ -88,42 +95,6 @@ std::int32_t WorldTypeId(const MVNPtr<IShared>& item)
     return keeper ? keeper->WorldTypeID : -1;
 }
 
-// The Name of every item of a collection, in order.
-template <class Collection>
-std::vector<std::string> Names(const MVNPtr<Collection>& list)
-{
-    std::vector<std::string> names;
-    for (std::int32_t i = 1; list && i <= list->GetCount(); ++i)
-        names.push_back(list->GetItem(i)->Name);
-    return names;
-}
-
-template <class Collection>
-std::vector<std::string> Clsids(const MVNPtr<Collection>& list)
-{
-    std::vector<std::string> clsids;
-    for (std::int32_t i = 1; list && i <= list->GetCount(); ++i)
-        clsids.push_back(list->GetItem(i)->CLSID);
-    return clsids;
-}
-
-template <class Collection>
-std::vector<std::int32_t> WorldTypeIds(const MVNPtr<Collection>& list)
-{
-    std::vector<std::int32_t> ids;
-    for (std::int32_t i = 1; list && i <= list->GetCount(); ++i)
-        ids.push_back(list->GetItem(i)->WorldTypeID);
-    return ids;
-}
-
-std::string ReadSample()
-{
-    std::ifstream in(kSample, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A copy of the sample without the element at `path` below the root.
 std::string SampleWithout(const std::string& path)
 {
@@ -137,28 +108,10 @@ std::string SampleWithout(const std::string& path)
     return text.str();
 }
 
-// A file of this test's own, removed again at the end.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& text)
-        : path_(std::filesystem::temp_directory_path() /
-                ("meinit_test_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml"))
-    {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    ~ScratchFile() { std::filesystem::remove(path_); }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-class SampleHandbookTest : public ::testing::Test {
+class SampleHandbookTest : public testing::ProcessTest {
 protected:
     // A handbook of this test's own; it is the process-wide one while the test runs.
     SampleHandbookTest() : service_(CreateWorldService(), adopt) {}
-    ~SampleHandbookTest() override { ReleaseWorldService(); }
 
     void LoadSample() { ASSERT_TRUE(service_->LoadHandBook(kSample)); }
 
@@ -193,19 +146,21 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
     // Tasks by the group category they are filed under; helicopters copy the aeroplane tasks.
     const std::vector<std::string> planeTasks{"Intercept",      "Escort",    "Ground Attack", "Strike",
                                               "Reconnaissance", "Transport", "Ferry Flight"};
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(2)), planeTasks);
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(3)), planeTasks);
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(7)),
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))), planeTasks);
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Helicopters))), planeTasks);
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Cars))),
               (std::vector<std::string>{"Patrol", "Air Defence", "Fire Support", "Supply"}));
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(4)),
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Ships))),
               (std::vector<std::string>{"Convoy", "Anti-Ship Strike", "Coastal Patrol", "Coastal Defence",
                                         "Helicopter Service"}));
-    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(2)),
+    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Planes))),
               (std::vector<std::string>{"Take Off", "Landing", "Turning Point", "Orbit", "Attack Target", "Hover",
                                         "Land at Site"}));
-    EXPECT_EQ(service.GetRouteTasksByCategoryId(3)->GetCount(), 0);
-    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(7)), (std::vector<std::string>{"On Road", "Off Road"}));
-    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(4)), (std::vector<std::string>{"Waypoint", "Hold Position"}));
+    EXPECT_EQ(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Helicopters))->GetCount(), 0);
+    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Cars))),
+              (std::vector<std::string>{"On Road", "Off Road"}));
+    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Ships))),
+              (std::vector<std::string>{"Waypoint", "Hold Position"}));
 
     // What each category lists, through the section defaults and the items' own categories.
     const struct {
@@ -248,18 +203,18 @@ TEST_F(SampleHandbookTest, FixedCategoriesCarryTheirIdsAndTheTargetPointTakesIts
         const char* clsid;
         const char* name;
     } fixed[] = {
-        {2, kPlaneGroups, "Airplanes"},
-        {3, kHelicopterGroups, "Helicopters"},
-        {4, kShipGroups, "Ships"},
-        {7, kVehicleGroups, "Ground Vehicles"},
-        {8, "{AB46BAAE-F87E-40f9-A4F6-9F045251E14D}", "Trains"},
-        {9, "{A52A8FE3-9F6D-4d4a-8AF9-76563F256BA0}", "Airfields"},
-        {10, "{B69AC6EB-F611-42c0-95FA-66AB076C548C}", "Reference Point"},
-        {11, "{D51ADA00-2B61-4c7f-A078-361C7C697779}", "Groups"},
-        {12, kStaticObjects, "Static Objects"},
-        {16, "{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}", "Land Objects"},
-        {28, "{7F1597F0-88EB-41cb-A04E-E9A4D5EF7466}", "Heliports"},
-        {29, "{E6490BAB-7129-4d23-9023-1CFE810886EF}", "Fortified Areas"},
+        {KindId(CategoryKind::Planes), CategoryClsid(CategoryKind::Planes), "Airplanes"},
+        {KindId(CategoryKind::Helicopters), CategoryClsid(CategoryKind::Helicopters), "Helicopters"},
+        {KindId(CategoryKind::Ships), CategoryClsid(CategoryKind::Ships), "Ships"},
+        {KindId(CategoryKind::Cars), CategoryClsid(CategoryKind::Cars), "Ground Vehicles"},
+        {KindId(CategoryKind::LandObjects), CategoryClsid(CategoryKind::LandObjects), "Trains"},
+        {KindId(CategoryKind::Airports), CategoryClsid(CategoryKind::Airports), "Airfields"},
+        {KindId(CategoryKind::Places), CategoryClsid(CategoryKind::Places), "Reference Point"},
+        {KindId(CategoryKind::Groups), CategoryClsid(CategoryKind::Groups), "Groups"},
+        {KindId(CategoryKind::Statics), CategoryClsid(CategoryKind::Statics), "Static Objects"},
+        {KindId(CategoryKind::Launchers), CategoryClsid(CategoryKind::Launchers), "Land Objects"},
+        {KindId(CategoryKind::Fortifications), CategoryClsid(CategoryKind::Fortifications), "Heliports"},
+        {KindId(CategoryKind::Heliports), CategoryClsid(CategoryKind::Heliports), "Fortified Areas"},
         {100, "{AED565C9-E72F-4724-BC73-6372DD65D7B0}", "Cannons"},
     };
     for (const auto& expected : fixed) {
@@ -531,7 +486,7 @@ TEST_F(SampleHandbookTest, GroundUnitsComplexesAndGroundObjects)
     EXPECT_EQ(bridge->Name, "Steel Bridge");
     EXPECT_EQ(service.FindLandObjectSpecification(kBridge), bridge);
     EXPECT_EQ(Clsids(bridge->GetCategories()),
-              (std::vector<std::string>{"{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}", kBridges}));
+              (std::vector<std::string>{CategoryClsid(CategoryKind::Launchers), kBridges}));
     EXPECT_FALSE(service.FindObject(kBridge)) << "ground objects stay out of the general registry";
 
     // The land object a map position resolves to is made from the terrain object.
@@ -557,8 +512,8 @@ TEST_F(SampleHandbookTest, CountriesOfferTheirUnitsPaintSchemesAndCallSigns)
 
     EXPECT_EQ(Names(arvenia->GetUnitSpecifications(kPlaneGroups)),
               (std::vector<std::string>{"Stormcrest V-12", "Ironwing B-40", "Larkspur LT-3", "Corvan C-60"}));
-    EXPECT_EQ(arvenia->GetUnitSpecificationsByCategoryId(3)->GetCount(), 2);
-    EXPECT_EQ(Clsids(arvenia->GetUnitSpecificationsByCategoryId(7)).back(), kVeylaBattery);
+    EXPECT_EQ(arvenia->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Helicopters))->GetCount(), 2);
+    EXPECT_EQ(Clsids(arvenia->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Cars))).back(), kVeylaBattery);
     // Every unit is offered as a static object too, each once, in file order.
     const MVNPtr<IUnitSpecifications> statics = arvenia->GetUnitSpecifications(kStaticObjects);
     ASSERT_EQ(statics->GetCount(), 4 + 2 + 6 + 2 + 3);
@@ -585,7 +540,8 @@ TEST_F(SampleHandbookTest, CountriesOfferTheirUnitsPaintSchemesAndCallSigns)
 
     const MVNPtr<ICountrySpecification> miravel = Registered<ICountrySpecification>(service, kMiravel);
     ASSERT_TRUE(miravel);
-    EXPECT_EQ(miravel->GetUnitSpecificationsByCategoryId(7)->GetCount(), 0) << "fields no vehicles";
+    EXPECT_EQ(miravel->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Cars))->GetCount(), 0)
+        << "fields no vehicles";
     EXPECT_EQ(Names(miravel->GetCallSigns()), std::vector<std::string>{"Heron"});
 }
 
@@ -600,23 +556,24 @@ TEST_F(SampleHandbookTest, AirportsKeepTheirIdsRatesAndCategories)
     EXPECT_EQ(WorldTypeId(harven), 1);
     EXPECT_EQ(harven->Rate, 50);
     EXPECT_EQ(Clsids(harven->GetCategories()),
-              (std::vector<std::string>{"{A52A8FE3-9F6D-4d4a-8AF9-76563F256BA0}", kMilitaryFields}));
+              (std::vector<std::string>{CategoryClsid(CategoryKind::Airports), kMilitaryFields}));
     EXPECT_EQ(WorldTypeId(service.GetAirportSpecifications()->GetItem(4)), 4);
 }
 
 TEST_F(SampleHandbookTest, LoadingTwiceAddsASecondSetBehindTheFirst)
 {
     LoadSample();
-    const MVNPtr<ICategory> planeGroups = Service().FindCategoryById(2);
+    const MVNPtr<ICategory> planeGroups = Service().FindCategoryById(KindId(CategoryKind::Planes));
     const MVNPtr<ICarSpecification> firstTank = Service().FindCarSpecification("Halvard MBT-3");
     LoadSample();
     IWLService& service = Service();
 
-    EXPECT_EQ(service.FindCategoryById(2), planeGroups) << "the first definition of a category stays";
+    EXPECT_EQ(service.FindCategoryById(KindId(CategoryKind::Planes)), planeGroups)
+        << "the first definition of a category stays";
     EXPECT_EQ(service.GetCarSpecifications()->GetCount(), 12);
     EXPECT_EQ(service.GetCountrySpecifications()->GetCount(), 6);
     EXPECT_EQ(service.GetAirportSpecifications()->GetCount(), 8);
-    EXPECT_EQ(service.GetTasksByCategoryId(2)->GetCount(), 14);
+    EXPECT_EQ(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))->GetCount(), 14);
     const MVNPtr<ICarSpecification> secondTank = service.FindCarSpecification("Halvard MBT-3");
     EXPECT_NE(secondTank, firstTank);
     EXPECT_EQ(service.GetCarSpecifications()->GetItem(7), secondTank);
@@ -658,9 +615,11 @@ TEST_F(SampleHandbookTest, EverySectionIsThereAfterAWholeLoad)
         EXPECT_TRUE(probe.loaded(Service())) << probe.path;
 }
 
+using SampleHandbookWithoutASectionTest = testing::ProcessTest;
+
 // Every section but the categories, which all others refer to, can go: it
 // reads as empty (with whatever lies below it) and every other still loads.
-TEST(SampleHandbookWithoutASectionTest, ReadsEmptyAndTheOthersStillLoad)
+TEST_F(SampleHandbookWithoutASectionTest, ReadsEmptyAndTheOthersStillLoad)
 {
     std::vector<std::string> removals{"Units"};
     for (const SectionProbe& probe : SectionProbes())
@@ -709,13 +668,13 @@ TEST_F(SampleHandbookTest, WithoutUnitsTheCountriesKeepTheirNamesAndCallSignsBut
 
 TEST_F(SampleHandbookTest, AnotherRootLoadsNothingButTheBuiltInItems)
 {
-    std::string text = ReadSample();
+    std::string text = ReadFile(kSample);
     for (std::size_t at; (at = text.find("Talvex_Registry")) != std::string::npos;)
         text.replace(at, 15, "Other_Registry_");
     const ScratchFile copy(text);
 
     ASSERT_TRUE(Service().LoadHandBook(copy.Path()));
-    EXPECT_FALSE(Service().FindCategoryById(2));
+    EXPECT_FALSE(Service().FindCategoryById(KindId(CategoryKind::Planes)));
     EXPECT_FALSE(Service().FindObject(kStormcrest));
     EXPECT_EQ(Service().GetCountrySpecifications()->GetCount(), 0);
     EXPECT_EQ(Service().GetSeasons()->GetCount(), 0);
@@ -725,13 +684,13 @@ TEST_F(SampleHandbookTest, AnotherRootLoadsNothingButTheBuiltInItems)
 
 TEST_F(SampleHandbookTest, AFileThatDoesNotLoadRegistersNothing)
 {
-    const std::string text = ReadSample();
+    const std::string text = ReadFile(kSample);
     const ScratchFile cut(text.substr(0, text.size() / 2));
-    const std::string missing = (std::filesystem::temp_directory_path() / "meinit_test_no_such_file.xml").string();
+    const ScratchFile missing;
 
-    for (const std::string& path : {cut.Path(), missing}) {
+    for (const std::string& path : {cut.Path(), missing.Path()}) {
         EXPECT_FALSE(Service().LoadHandBook(path)) << path;
-        EXPECT_FALSE(Service().FindCategoryById(2)) << path;
+        EXPECT_FALSE(Service().FindCategoryById(KindId(CategoryKind::Planes))) << path;
         EXPECT_FALSE(Service().FindObject(kWisp)) << path;
         EXPECT_EQ(Service().GetSkills()->GetCount(), 0) << path;
     }

@@ -1,14 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "handbook/loaders/handbook_fixture.h"
+#include "support/handbook_fixture.h"
 
 namespace mervane::testing {
 namespace {
 
 using ::testing::ElementsAre;
 
-constexpr const char* kVehiclesClsid = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
+constexpr const char* kVehiclesClsid = CategoryClsid(CategoryKind::Cars);
 
 class CountriesLoaderTest : public HandBookTest {
 protected:
