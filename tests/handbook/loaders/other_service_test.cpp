@@ -9,11 +9,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
-#include "handbook/service.h"
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
 #include "mervane/platform/debug_output.h"
+#include "support/lists.h"
+#include "support/process_fixture.h"
 #include "world/category_kinds.h"
 
 namespace mervane {
@@ -44,8 +46,8 @@ template <class List>
 void PutClsids(std::ostream& out, const char* label, const MVNPtr<List>& list)
 {
     out << ' ' << label << '[';
-    for (std::int32_t k = 1; list && k <= list->GetCount(); ++k)
-        out << list->GetItem(k)->CLSID << ' ';
+    for (const std::string& clsid : testing::Clsids(list))
+        out << clsid << ' ';
     out << ']';
 }
 
@@ -117,21 +119,9 @@ std::string DescribeSample(IWLService& service)
     return text;
 }
 
-class OtherServiceTest : public ::testing::Test {
+class OtherServiceTest : public testing::ProcessTest {
 protected:
-    void SetUp() override
-    {
-        previousSink_ = SetDebugSink([](std::string_view) {});
-        ReleaseWorldService();
-    }
-    void TearDown() override
-    {
-        ReleaseWorldService();
-        SetDebugSink(previousSink_);
-    }
-
-private:
-    DebugSink previousSink_;
+    OtherServiceTest() { SetDebugSink([](std::string_view) {}); }
 };
 
 TEST_F(OtherServiceTest, LoadsTheSampleAsTheLibrarysOwnServiceDoes)
