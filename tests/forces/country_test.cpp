@@ -174,5 +174,40 @@ TEST_F(CountryTest, ForgetObjectFreesTheBoardNumberOfItsOwnPlaneOnly)
     EXPECT_FALSE(country->ForgetObject(nullptr));
 }
 
+class CategorisedSpecification : public FakeUnitSpecification {
+public:
+    MVNPtr<ICategories> GetCategories() override { return categories; }
+    MVNPtr<ICategories> categories = MakeInstance<CCategories>();
+};
+
+TEST_F(CountryTest, SingleUnitGroupsAreStaticGroupsOfOneHeliport)
+{
+    const MVNPtr<ICountry> country = NewCountry();
+    const auto heliport = MakeInstance<CategorisedSpecification>();
+    heliport->categories->Add(MVNPtr<ICategory>(handbook->FindObject(std::string(CategoryClsid(CategoryKind::Heliports)))).get());
+    const auto other = MakeInstance<CategorisedSpecification>();
+    const auto staticGroup = [&](int subGroups, int units, IWorldObjectSpecification* specification) {
+        const MVNPtr<IGroup> group = NewGroup(country.get(), CategoryKind::Statics);
+        for (int i = 0; i < subGroups; ++i) {
+            const MVNPtr<ISubGroup> subGroup = NewSubGroup(group.get());
+            for (int j = 0; j < units; ++j)
+                NewUnit(subGroup.get())->Specification = specification;
+        }
+        return group;
+    };
+    const MVNPtr<IGroup> single = staticGroup(1, 1, heliport.get());
+    staticGroup(2, 1, heliport.get());
+    staticGroup(1, 2, heliport.get());
+    staticGroup(1, 1, other.get());
+    const MVNPtr<IGroup> secondSingle = staticGroup(1, 1, heliport.get());
+    const MVNPtr<IGroup> notStatic = NewGroup(country.get(), CategoryKind::Heliports);
+    NewUnit(NewSubGroup(notStatic.get()).get())->Specification = heliport;
+
+    const MVNPtr<IGroups> groups = country->GetSingleUnitGroups();
+    ASSERT_EQ(groups->GetCount(), 2);
+    EXPECT_EQ(groups->GetItem(1), single);
+    EXPECT_EQ(groups->GetItem(2), secondSingle);
+}
+
 }  // namespace
 }  // namespace mervane
