@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds Mervane and runs every test. With --sanitize: the same under
+# Builds Mervane and runs every test, then installs the library into a
+# temporary prefix and builds a host program against it
+# (scripts/package-test.sh). With --sanitize: the build and the tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 flags=(-DMERVANE_WERROR=ON)
+sanitize=false
 if [[ "${1:-}" == "--sanitize" ]]; then
+  sanitize=true
   build=build-sanitize
   flags+=(-DMERVANE_SANITIZE=ON -DMERVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
@@ -16,3 +20,7 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+if ! $sanitize; then
+  bash scripts/package-test.sh
+fi
