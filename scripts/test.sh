@@ -20,6 +20,12 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# CTest runs each test in a process of its own. The whole binary runs once
+# more in one process, in a shuffled order, so a test that leans on what an
+# earlier one left in a process-wide object fails here.
+seed=$((RANDOM % 99999 + 1))
+echo "All tests in one process, shuffled with seed $seed (--gtest_random_seed=$seed repeats it)"
+"$build/tests/mervane_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
 
 if ! $sanitize; then
   bash scripts/package-test.sh

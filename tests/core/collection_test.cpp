@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/lists.h"
 #include "support/probe.h"
 
 namespace mervane {
@@ -9,6 +10,7 @@ namespace {
 
 using testing::EventLog;
 using testing::IProbe;
+using testing::Names;
 using testing::Probe;
 
 using Probes = ICollectionImpl<IProbe>;
@@ -23,14 +25,6 @@ MVNPtr<ProbeCollection> NewCollection()
 MVNPtr<IProbe> NewProbe(EventLog* log, std::string name)
 {
     return MakeInstance<Probe>(log, std::move(name));
-}
-
-std::vector<std::string> Names(Probes& list)
-{
-    std::vector<std::string> names;
-    for (std::int32_t i = 1; i <= list.GetCount(); ++i)
-        names.push_back(list.GetItem(i)->Name());
-    return names;
 }
 
 TEST(CollectionTest, IndexTable)

@@ -10,11 +10,14 @@
 #include "forces/runtime_boss_info.h"
 #include "support/fake_elements.h"
 #include "support/fake_forces.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
 
 using namespace testing;
+
+class OwnershipTest : public ProcessTest {};
 
 // A mission with one element at every level, bound, subscribed, numbered
 // and linked the way the forces will do it.
@@ -77,7 +80,7 @@ struct MissionGraph {
 // mission, coalition, country, group, subgroup, unit, route, listener
 constexpr int kCountedObjects = 8;
 
-TEST(OwnershipTest, ReleasingTheMissionFreesItsWholeGraph)
+TEST_F(OwnershipTest, ReleasingTheMissionFreesItsWholeGraph)
 {
     Deaths deaths;
     MissionGraph graph(&deaths);
@@ -90,7 +93,7 @@ TEST(OwnershipTest, ReleasingTheMissionFreesItsWholeGraph)
 // Every bosses object, land object and bound element holds a reference to
 // the registry, and the listener is held only by a subscriber list: a watch
 // on the registry left as its only holder shows that they are all gone.
-TEST(OwnershipTest, RegistryOutlivesNothingItMade)
+TEST_F(OwnershipTest, RegistryOutlivesNothingItMade)
 {
     Deaths deaths;
     MissionGraph graph(&deaths);
@@ -103,7 +106,7 @@ TEST(OwnershipTest, RegistryOutlivesNothingItMade)
     EXPECT_TRUE(dynamic_cast<CRuntimeBossInfo&>(*registry).IsTornDown());
 }
 
-TEST(OwnershipTest, TheOwnerIsNotCountedByItsRegistry)
+TEST_F(OwnershipTest, TheOwnerIsNotCountedByItsRegistry)
 {
     const auto mission = MakeInstance<OwningMission>();
     EXPECT_EQ(mission->GetRef(), 1);
@@ -115,7 +118,7 @@ TEST(OwnershipTest, TheOwnerIsNotCountedByItsRegistry)
 
 // Another mission recorded in the registry is counted: it cannot vanish
 // from under the link, and the owner's end frees it.
-TEST(OwnershipTest, AnotherMissionRecordedThereLivesUntilTheOwnerEnds)
+TEST_F(OwnershipTest, AnotherMissionRecordedThereLivesUntilTheOwnerEnds)
 {
     Deaths deaths;
     auto owner = MakeInstance<OwningMission>();
@@ -146,7 +149,7 @@ private:
     IWorldObject* key_;
 };
 
-TEST(OwnershipTest, ObjectsCallingBackWhileClearedFindTheRegistryConsistent)
+TEST_F(OwnershipTest, ObjectsCallingBackWhileClearedFindTheRegistryConsistent)
 {
     Deaths deaths;
     auto mission = MakeInstance<OwningMission>();
@@ -163,7 +166,7 @@ TEST(OwnershipTest, ObjectsCallingBackWhileClearedFindTheRegistryConsistent)
     EXPECT_EQ(key->GetRef(), 1);
 }
 
-TEST(OwnershipTest, TornDownRegistryRecordsNothingMore)
+TEST_F(OwnershipTest, TornDownRegistryRecordsNothingMore)
 {
     auto mission = MakeInstance<OwningMission>();
     const MVNPtr<CRuntimeBossInfo> registry = mission->registry;
@@ -202,7 +205,7 @@ struct CampaignGraph {
     MVNPtr<OwningCampaign> campaign;
 };
 
-TEST(OwnershipTest, ReleasingTheCampaignFreesStagesMissionsAndRegistries)
+TEST_F(OwnershipTest, ReleasingTheCampaignFreesStagesMissionsAndRegistries)
 {
     Deaths deaths;
     CampaignGraph graph(&deaths);
@@ -216,7 +219,7 @@ TEST(OwnershipTest, ReleasingTheCampaignFreesStagesMissionsAndRegistries)
     EXPECT_EQ(registry->GetRef(), 1);
 }
 
-TEST(OwnershipTest, StageLeavingTheCampaignIsForgottenByItsRegistry)
+TEST_F(OwnershipTest, StageLeavingTheCampaignIsForgottenByItsRegistry)
 {
     Deaths deaths;
     CampaignGraph graph(&deaths);
@@ -233,7 +236,7 @@ TEST(OwnershipTest, StageLeavingTheCampaignIsForgottenByItsRegistry)
               MVNPtr<IShared>(missionBosses));
 }
 
-TEST(OwnershipTest, StageMovedToAnotherCampaignLeavesNoLinkBehind)
+TEST_F(OwnershipTest, StageMovedToAnotherCampaignLeavesNoLinkBehind)
 {
     auto first = MakeInstance<OwningCampaign>();
     const auto second = MakeInstance<OwningCampaign>();
@@ -250,7 +253,7 @@ TEST(OwnershipTest, StageMovedToAnotherCampaignLeavesNoLinkBehind)
     EXPECT_FALSE(first->registry->GetStage(firstBosses.get()));
 }
 
-TEST(OwnershipTest, StageOfNoCampaignRecordedThereIsCounted)
+TEST_F(OwnershipTest, StageOfNoCampaignRecordedThereIsCounted)
 {
     const auto campaign = MakeInstance<OwningCampaign>();
     auto stage = MakeInstance<FakeStage>();

@@ -11,6 +11,7 @@
 #include "support/fake_elements.h"
 #include "support/fake_forces.h"
 #include "support/probe.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
@@ -94,7 +95,7 @@ TYPED_TEST(BossesPerParentTest, TornDownRegistryStillAnswersButKeepsNothing)
     EXPECT_EQ(parent->GetRef(), 1);
 }
 
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public ProcessTest {
 protected:
     ScopedRegistry registry;
 };

@@ -9,9 +9,13 @@
 #include "handbook/world_object_specifications.h"
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
+
+class CategoryTest : public testing::ProcessTest {};
+class WeaponCategoryTest : public testing::ProcessTest {};
 
 MVNPtr<ICategory> MakeCategory(std::int32_t id, const char* name, const char* clsid)
 {
@@ -22,7 +26,7 @@ MVNPtr<ICategory> MakeCategory(std::int32_t id, const char* name, const char* cl
     return category;
 }
 
-TEST(CategoryTest, StartsUnknownWithOneReference)
+TEST_F(CategoryTest, StartsUnknownWithOneReference)
 {
     MVNPtr<ICategory> category(CreateCategory(), adopt);
     EXPECT_EQ(category->GetRef(), 1);
@@ -36,7 +40,7 @@ TEST(CategoryTest, StartsUnknownWithOneReference)
     EXPECT_EQ(weapons->WorldTypeID, 0);
 }
 
-TEST(CategoryTest, SpecificationsAreTheHandbooksListForTheCategory)
+TEST_F(CategoryTest, SpecificationsAreTheHandbooksListForTheCategory)
 {
     MVNPtr<ICategory> category(CreateCategory(), adopt);
     const MVNPtr<IWorldObjectSpecifications> list = category->GetSpecifications();
@@ -48,7 +52,7 @@ TEST(CategoryTest, SpecificationsAreTheHandbooksListForTheCategory)
     EXPECT_NE(other->GetSpecifications(), list);
 }
 
-TEST(WeaponCategoryTest, KeepsItsOwnListsApartFromTheHandbook)
+TEST_F(WeaponCategoryTest, KeepsItsOwnListsApartFromTheHandbook)
 {
     MVNPtr<IWeaponCategory> weapons = MakeInstance<CWeaponCategory>();
     const MVNPtr<IWorldObjectSpecifications> own = weapons->GetSpecifications();
@@ -63,7 +67,7 @@ TEST(WeaponCategoryTest, KeepsItsOwnListsApartFromTheHandbook)
     EXPECT_EQ(weapons->GetLauncherSpecifications(), launchers);
 }
 
-TEST(WeaponCategoryTest, ValuesAnswerMinusOneOutsideTheirRange)
+TEST_F(WeaponCategoryTest, ValuesAnswerMinusOneOutsideTheirRange)
 {
     MVNPtr<CWeaponCategory> weapons = MakeInstance<CWeaponCategory>();
     EXPECT_EQ(weapons->GetValueCount(), 0);

@@ -12,13 +12,16 @@
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
 #include "support/fake_elements.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
 
 using testing::FakeTask;
 
-TEST(CountrySpecificationTest, StartsUnknownWithItsOwnParts)
+class CountrySpecificationTest : public testing::ProcessTest {};
+
+TEST_F(CountrySpecificationTest, StartsUnknownWithItsOwnParts)
 {
     MVNPtr<ICountrySpecification> country = MakeInstance<CCountrySpecification>();
     EXPECT_EQ(country->GetRef(), 1);
@@ -39,7 +42,7 @@ TEST(CountrySpecificationTest, StartsUnknownWithItsOwnParts)
     EXPECT_NE(other->GetCallSigns(), country->GetCallSigns());
 }
 
-TEST(CountrySpecificationTest, BoardNumbersRunFromZeroToNineHundredNinetyNine)
+TEST_F(CountrySpecificationTest, BoardNumbersRunFromZeroToNineHundredNinetyNine)
 {
     const MVNPtr<IPlaneBoardNumRange> range = MakeInstance<CCountrySpecification>()->GetPlaneBoardNumRange();
     EXPECT_EQ(range->Min, 0);
@@ -59,7 +62,7 @@ TEST(CountrySpecificationTest, BoardNumbersRunFromZeroToNineHundredNinetyNine)
     EXPECT_FALSE(range->Contains(-6));
 }
 
-TEST(CountrySpecificationTest, UnitListsAreMadeOnceForEachCategoryCLSID)
+TEST_F(CountrySpecificationTest, UnitListsAreMadeOnceForEachCategoryCLSID)
 {
     MVNPtr<ICountrySpecification> country = MakeInstance<CCountrySpecification>();
     const MVNPtr<IUnitSpecifications> planes = country->GetUnitSpecifications("{C168A850-3C0B-436a-95B5-C4A015552560}");
@@ -72,7 +75,7 @@ TEST(CountrySpecificationTest, UnitListsAreMadeOnceForEachCategoryCLSID)
     EXPECT_NE(country->GetUnitSpecifications(""), planes);
 }
 
-TEST(CountrySpecificationTest, PaintSchemesAreMadeOnceForEachUnitType)
+TEST_F(CountrySpecificationTest, PaintSchemesAreMadeOnceForEachUnitType)
 {
     MVNPtr<ICountrySpecification> country = MakeInstance<CCountrySpecification>();
     MVNPtr<IUnitSpecification> car = MakeInstance<CCarSpecification>();
@@ -90,7 +93,7 @@ TEST(CountrySpecificationTest, PaintSchemesAreMadeOnceForEachUnitType)
 }
 
 // A country with unit types in the handbook's category 7.
-class CountryTasksTest : public ::testing::Test {
+class CountryTasksTest : public testing::ProcessTest {
 protected:
     void SetUp() override
     {

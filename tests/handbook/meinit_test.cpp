@@ -2,13 +2,10 @@
 // in the handbook, how sections refer to each other, and how the load copes
 // with a copy of the file that lacks a section or is damaged.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -16,9 +13,18 @@
 
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
+#include "support/files.h"
+#include "support/lists.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
+
+using testing::Clsids;
+using testing::Names;
+using testing::ReadFile;
+using testing::ScratchFile;
+using testing::WorldTypeIds;
 
 const std::string kSample = std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml";
 
@@ -88,42 +94,6 @@ std::int32_t WorldTypeId(const MVNPtr<IShared>& item)
     return keeper ? keeper->WorldTypeID : -1;
 }
 
-// The Name of every item of a collection, in order.
-template <class Collection>
-std::vector<std::string> Names(const MVNPtr<Collection>& list)
-{
-    std::vector<std::string> names;
-    for (std::int32_t i = 1; list && i <= list->GetCount(); ++i)
-        names.push_back(list->GetItem(i)->Name);
-    return names;
-}
-
-template <class Collection>
-std::vector<std::string> Clsids(const MVNPtr<Collection>& list)
-{
-    std::vector<std::string> clsids;
-    for (std::int32_t i = 1; list && i <= list->GetCount(); ++i)
-        clsids.push_back(list->GetItem(i)->CLSID);
-    return clsids;
-}
-
-template <class Collection>
-std::vector<std::int32_t> WorldTypeIds(const MVNPtr<Collection>& list)
-{
-    std::vector<std::int32_t> ids;
-    for (std::int32_t i = 1; list && i <= list->GetCount(); ++i)
-        ids.push_back(list->GetItem(i)->WorldTypeID);
-    return ids;
-}
-
-std::string ReadSample()
-{
-    std::ifstream in(kSample, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A copy of the sample without the element at `path` below the root.
 std::string SampleWithout(const std::string& path)
 {
@@ -137,28 +107,10 @@ std::string SampleWithout(const std::string& path)
     return text.str();
 }
 
-// A file of this test's own, removed again at the end.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string& text)
-        : path_(std::filesystem::temp_directory_path() /
-                ("meinit_test_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml"))
-    {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    ~ScratchFile() { std::filesystem::remove(path_); }
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-class SampleHandbookTest : public ::testing::Test {
+class SampleHandbookTest : public testing::ProcessTest {
 protected:
     // A handbook of this test's own; it is the process-wide one while the test runs.
     SampleHandbookTest() : service_(CreateWorldService(), adopt) {}
-    ~SampleHandbookTest() override { ReleaseWorldService(); }
 
     void LoadSample() { ASSERT_TRUE(service_->LoadHandBook(kSample)); }
 
@@ -658,9 +610,11 @@ TEST_F(SampleHandbookTest, EverySectionIsThereAfterAWholeLoad)
         EXPECT_TRUE(probe.loaded(Service())) << probe.path;
 }
 
+using SampleHandbookWithoutASectionTest = testing::ProcessTest;
+
 // Every section but the categories, which all others refer to, can go: it
 // reads as empty (with whatever lies below it) and every other still loads.
-TEST(SampleHandbookWithoutASectionTest, ReadsEmptyAndTheOthersStillLoad)
+TEST_F(SampleHandbookWithoutASectionTest, ReadsEmptyAndTheOthersStillLoad)
 {
     std::vector<std::string> removals{"Units"};
     for (const SectionProbe& probe : SectionProbes())
@@ -709,7 +663,7 @@ TEST_F(SampleHandbookTest, WithoutUnitsTheCountriesKeepTheirNamesAndCallSignsBut
 
 TEST_F(SampleHandbookTest, AnotherRootLoadsNothingButTheBuiltInItems)
 {
-    std::string text = ReadSample();
+    std::string text = ReadFile(kSample);
     for (std::size_t at; (at = text.find("Talvex_Registry")) != std::string::npos;)
         text.replace(at, 15, "Other_Registry_");
     const ScratchFile copy(text);
@@ -725,11 +679,11 @@ TEST_F(SampleHandbookTest, AnotherRootLoadsNothingButTheBuiltInItems)
 
 TEST_F(SampleHandbookTest, AFileThatDoesNotLoadRegistersNothing)
 {
-    const std::string text = ReadSample();
+    const std::string text = ReadFile(kSample);
     const ScratchFile cut(text.substr(0, text.size() / 2));
-    const std::string missing = (std::filesystem::temp_directory_path() / "meinit_test_no_such_file.xml").string();
+    const ScratchFile missing;
 
-    for (const std::string& path : {cut.Path(), missing}) {
+    for (const std::string& path : {cut.Path(), missing.Path()}) {
         EXPECT_FALSE(Service().LoadHandBook(path)) << path;
         EXPECT_FALSE(Service().FindCategoryById(2)) << path;
         EXPECT_FALSE(Service().FindObject(kWisp)) << path;

@@ -15,11 +15,14 @@
 #include "handbook/world_object_specifications.h"
 #include "mervane/interfaces.h"
 #include "support/fake_elements.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
 
 using testing::FakeTask;
+
+class SpecificationTest : public testing::ProcessTest {};
 
 struct SpecificationKind {
     const char* name;
@@ -56,7 +59,7 @@ std::vector<SpecificationKind> AllKinds()
     return kinds;
 }
 
-TEST(SpecificationTest, EveryKindStartsUnknownWithItsOwnEmptyCategories)
+TEST_F(SpecificationTest, EveryKindStartsUnknownWithItsOwnEmptyCategories)
 {
     std::vector<MVNPtr<ICategories>> seen;
     for (const auto& kind : AllKinds()) {
@@ -76,7 +79,7 @@ TEST(SpecificationTest, EveryKindStartsUnknownWithItsOwnEmptyCategories)
     }
 }
 
-TEST(SpecificationTest, UnitKindsStartWithAnEmptyTaskListAndNoRanges)
+TEST_F(SpecificationTest, UnitKindsStartWithAnEmptyTaskListAndNoRanges)
 {
     for (const auto& kind : UnitKinds()) {
         SCOPED_TRACE(kind.name);
@@ -93,7 +96,7 @@ TEST(SpecificationTest, UnitKindsStartWithAnEmptyTaskListAndNoRanges)
     }
 }
 
-TEST(SpecificationTest, CategorySpecificationsAreMadeOnceForEachCategory)
+TEST_F(SpecificationTest, CategorySpecificationsAreMadeOnceForEachCategory)
 {
     MVNPtr<ICategory> cannons(CreateCategory(), adopt);
     MVNPtr<ICategory> other(CreateCategory(), adopt);
@@ -114,7 +117,7 @@ TEST(SpecificationTest, CategorySpecificationsAreMadeOnceForEachCategory)
     }
 }
 
-TEST(SpecificationTest, CarsAndShipsRunAtOneHundred)
+TEST_F(SpecificationTest, CarsAndShipsRunAtOneHundred)
 {
     EXPECT_EQ(MakeInstance<CCarSpecification>()->MaxSpeed, 100.0f);
     EXPECT_EQ(MakeInstance<CShipSpecification>()->MaxSpeed, 100.0f);

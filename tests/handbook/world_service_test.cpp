@@ -18,6 +18,7 @@
 #include "handbook/world_object_specifications.h"
 #include "mervane/interfaces.h"
 #include "support/fake_elements.h"
+#include "support/process_fixture.h"
 
 namespace mervane {
 namespace {
@@ -25,6 +26,27 @@ namespace {
 using testing::FakeRouteTaskCategory;
 using testing::FakeSkill;
 using testing::FakeTask;
+
+// What the host's resolver saw, and what it does with the object.
+struct ResolverLog {
+    int calls = 0;
+    MVNPtr<IShared> seen;
+    void* context = nullptr;
+    std::function<void(MVNPtr<IShared>&)> act;
+};
+
+ResolverLog& Log()
+{
+    static ResolverLog log;
+    return log;
+}
+
+// Every test starts with a new handbook service and an empty resolver log.
+class WorldServiceTest : public testing::ProcessTest {
+protected:
+    WorldServiceTest() { Log() = {}; }
+    ~WorldServiceTest() override { Log() = {}; }
+};
 
 class FakePaintScheme : public IPaintScheme {};
 
@@ -113,7 +135,7 @@ void ExpectKeyedBehaviour(IWLService& service, const KeyedMap<Key>& map, const K
     EXPECT_EQ(map.find(service, key), second) << "a null item changes nothing";
 }
 
-TEST(WorldServiceTest, StringKeysCompareExactly)
+TEST_F(WorldServiceTest, StringKeysCompareExactly)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     const std::string clsid = "{4B9E2456-3A45-4f02-ABDD-A35066CD2820}";
@@ -128,7 +150,7 @@ TEST(WorldServiceTest, StringKeysCompareExactly)
         ExpectKeyedBehaviour(*service, map, clsid, others);
 }
 
-TEST(WorldServiceTest, TypedLookUpsFollowEveryRegistration)
+TEST_F(WorldServiceTest, TypedLookUpsFollowEveryRegistration)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     auto& own = dynamic_cast<CWorldService&>(*service);
@@ -147,14 +169,14 @@ TEST(WorldServiceTest, TypedLookUpsFollowEveryRegistration)
     EXPECT_EQ(category->GetRef(), 1) << "the replaced object is released";
 }
 
-TEST(WorldServiceTest, NameKeysCompareExactly)
+TEST_F(WorldServiceTest, NameKeysCompareExactly)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     for (const auto& map : StringKeyedMaps())
         ExpectKeyedBehaviour(*service, map, std::string("MiG-29"), {std::string("mig-29"), std::string("MiG-29 ")});
 }
 
-TEST(WorldServiceTest, IdKeysAreWhole32BitNumbers)
+TEST_F(WorldServiceTest, IdKeysAreWhole32BitNumbers)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -167,7 +189,7 @@ TEST(WorldServiceTest, IdKeysAreWhole32BitNumbers)
     }
 }
 
-TEST(WorldServiceTest, MapsAreSeparate)
+TEST_F(WorldServiceTest, MapsAreSeparate)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     MVNPtr<IPlaneSpecification> plane = MakeInstance<CPlaneSpecification>();
@@ -215,7 +237,7 @@ std::vector<ListOnRequest> ListsOnRequest()
     };
 }
 
-TEST(WorldServiceTest, ListsOnRequestAreMadeOnceForEachObject)
+TEST_F(WorldServiceTest, ListsOnRequestAreMadeOnceForEachObject)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     for (const auto& lists : ListsOnRequest()) {
@@ -236,7 +258,7 @@ TEST(WorldServiceTest, ListsOnRequestAreMadeOnceForEachObject)
     }
 }
 
-TEST(WorldServiceTest, AnItemAddedThroughOneAnswerIsSeenThroughTheNext)
+TEST_F(WorldServiceTest, AnItemAddedThroughOneAnswerIsSeenThroughTheNext)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     MVNPtr<ICategory> category(CreateCategory(), adopt);
@@ -247,7 +269,7 @@ TEST(WorldServiceTest, AnItemAddedThroughOneAnswerIsSeenThroughTheNext)
     EXPECT_EQ(again->GetItem(1), task);
 }
 
-TEST(WorldServiceTest, TasksByCategoryIdGoThroughTheCategoryOfThatId)
+TEST_F(WorldServiceTest, TasksByCategoryIdGoThroughTheCategoryOfThatId)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     EXPECT_FALSE(service->GetTasksByCategoryId(7));
@@ -265,7 +287,7 @@ TEST(WorldServiceTest, TasksByCategoryIdGoThroughTheCategoryOfThatId)
     EXPECT_FALSE(service->GetTasksByCategoryId(8));
 }
 
-TEST(WorldServiceTest, AFreshServiceHoldsTheBuiltInsAndEmptyLists)
+TEST_F(WorldServiceTest, AFreshServiceHoldsTheBuiltInsAndEmptyLists)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     ASSERT_TRUE(service);
@@ -309,14 +331,14 @@ TEST(WorldServiceTest, AFreshServiceHoldsTheBuiltInsAndEmptyLists)
     EXPECT_EQ(service->GetCarSpecifications(), service->GetCarSpecifications());
 }
 
-TEST(WorldServiceTest, TimeOfDayRunsFromEightToTwenty)
+TEST_F(WorldServiceTest, TimeOfDayRunsFromEightToTwenty)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     EXPECT_EQ(service->GetTimeOfDayBegin(), 28800.0);
     EXPECT_EQ(service->GetTimeOfDayEnd(), 72000.0);
 }
 
-TEST(WorldServiceTest, TheServiceOffersItsThreeInterfacesOnOneObject)
+TEST_F(WorldServiceTest, TheServiceOffersItsThreeInterfacesOnOneObject)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     const MVNPtr<IWorldHandBook> handBook(service);
@@ -327,7 +349,7 @@ TEST(WorldServiceTest, TheServiceOffersItsThreeInterfacesOnOneObject)
     EXPECT_EQ(init, service);
 }
 
-TEST(WorldServiceTest, TheHandBookViewAnswersAsTheServiceDoes)
+TEST_F(WorldServiceTest, TheHandBookViewAnswersAsTheServiceDoes)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     const MVNPtr<IWorldHandBook> handBook(service);
@@ -350,7 +372,7 @@ TEST(WorldServiceTest, TheHandBookViewAnswersAsTheServiceDoes)
     EXPECT_EQ(handBook->GetAirportSpecifications(), service->GetAirportSpecifications());
 }
 
-TEST(WorldServiceTest, WorldObjectsAreRegisteredObjectsOfThatKindOnly)
+TEST_F(WorldServiceTest, WorldObjectsAreRegisteredObjectsOfThatKindOnly)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     const MVNPtr<IWorldHandBook> handBook(service);
@@ -362,20 +384,6 @@ TEST(WorldServiceTest, WorldObjectsAreRegisteredObjectsOfThatKindOnly)
     EXPECT_EQ(handBook->GetWorldObject("{launcher}"), launcher);
     EXPECT_FALSE(handBook->GetWorldObject("{category}")) << "a category is no world object";
     EXPECT_FALSE(handBook->GetWorldObject("{absent}"));
-}
-
-// What the host's resolver saw, and what it does with the object.
-struct ResolverLog {
-    int calls = 0;
-    MVNPtr<IShared> seen;
-    void* context = nullptr;
-    std::function<void(MVNPtr<IShared>&)> act;
-};
-
-ResolverLog& Log()
-{
-    static ResolverLog log;
-    return log;
 }
 
 void RecordingResolver(MVNPtr<IShared>* object, void* context)
@@ -390,7 +398,7 @@ void RecordingResolver(MVNPtr<IShared>* object, void* context)
 
 void OtherResolver(MVNPtr<IShared>*, void*) {}
 
-TEST(WorldServiceTest, ResolveObjectNeedsAnObjectAndAResolver)
+TEST_F(WorldServiceTest, ResolveObjectNeedsAnObjectAndAResolver)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     const MVNPtr<IMEHandBookInit> init(service);
@@ -423,7 +431,7 @@ TEST(WorldServiceTest, ResolveObjectNeedsAnObjectAndAResolver)
 
 const char* const kResolvedLandObjectClsid = "{CD1842EE-C112-4231-938B-D6B0920FBE8A}";
 
-TEST(WorldServiceTest, GetLandObjectWithoutAResolverMakesNothing)
+TEST_F(WorldServiceTest, GetLandObjectWithoutAResolverMakesNothing)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     MVNPtr<ILandObjectSpecification> specification = MakeInstance<CLandObjectSpecification>();
@@ -432,7 +440,7 @@ TEST(WorldServiceTest, GetLandObjectWithoutAResolverMakesNothing)
     EXPECT_EQ(specification->GetRef(), 2) << "no land object took the specification";
 }
 
-TEST(WorldServiceTest, GetLandObjectWithoutTheLandObjectSpecificationCallsNoResolver)
+TEST_F(WorldServiceTest, GetLandObjectWithoutTheLandObjectSpecificationCallsNoResolver)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     MVNPtr<IMEHandBookInit>(service)->SetObjectResolver(&RecordingResolver, nullptr);
@@ -442,7 +450,7 @@ TEST(WorldServiceTest, GetLandObjectWithoutTheLandObjectSpecificationCallsNoReso
     EXPECT_EQ(Log().calls, 0);
 }
 
-TEST(WorldServiceTest, GetLandObjectHandsTheHostALandObjectAtThatPoint)
+TEST_F(WorldServiceTest, GetLandObjectHandsTheHostALandObjectAtThatPoint)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     const MVNPtr<IWorldHandBook> handBook(service);
@@ -470,7 +478,7 @@ TEST(WorldServiceTest, GetLandObjectHandsTheHostALandObjectAtThatPoint)
     Log().seen.Reset();
 }
 
-TEST(WorldServiceTest, GetLandObjectAnswersWhatTheHostLeavesInTheHolder)
+TEST_F(WorldServiceTest, GetLandObjectAnswersWhatTheHostLeavesInTheHolder)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     const MVNPtr<IWorldHandBook> handBook(service);
@@ -492,13 +500,13 @@ TEST(WorldServiceTest, GetLandObjectAnswersWhatTheHostLeavesInTheHolder)
     Log() = {};
 }
 
-TEST(WorldServiceTest, ANewServiceBecomesTheProcessWideOne)
+TEST_F(WorldServiceTest, ANewServiceBecomesTheProcessWideOne)
 {
     MVNPtr<IWLService> made(CreateWorldService(), adopt);
     EXPECT_EQ(GetWorldService(), made);
 }
 
-TEST(WorldServiceTest, AfterTheGlobalIsGivenBackTheOldServiceLivesOnAndANewOneIsMade)
+TEST_F(WorldServiceTest, AfterTheGlobalIsGivenBackTheOldServiceLivesOnAndANewOneIsMade)
 {
     IWLService* first = GetWorldService().get();
     EXPECT_EQ(first->GetRef(), 2) << "the creator's reference and the global's";
@@ -510,7 +518,7 @@ TEST(WorldServiceTest, AfterTheGlobalIsGivenBackTheOldServiceLivesOnAndANewOneIs
     EXPECT_TRUE(first->GetSkills()) << "the old service still answers";
 }
 
-TEST(WorldServiceTest, TheLastReferenceReleasesEverythingTheServiceHolds)
+TEST_F(WorldServiceTest, TheLastReferenceReleasesEverythingTheServiceHolds)
 {
     MVNPtr<ICategory> category(CreateCategory(), adopt);
     {

@@ -2,26 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "mervane/platform/com_error.h"
 #include "platform/result_codes.h"
+#include "support/files.h"
+#include "support/lists.h"
 
 namespace mervane {
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using testing::Names;
+using testing::ReadFile;
+using testing::ScratchFile;
 
 std::string Utf16(std::u16string_view text, bool big_endian, bool mark)
 {
@@ -33,14 +30,6 @@ std::string Utf16(std::u16string_view text, bool big_endian, bool mark)
         bytes += big_endian ? low : high;
     }
     return bytes;
-}
-
-std::vector<std::string> Names(const XmlNodeList& list)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < list.Length(); ++i)
-        names.emplace_back(list.Item(i).Name());
-    return names;
 }
 
 std::shared_ptr<XmlDocument> Parse(std::string_view text)
@@ -135,7 +124,8 @@ TEST(XmlDocumentTest, MissingFileOrDirectoryFails)
 TEST(XmlDocumentTest, FileThatIsNoRegularFileLoadsToo)
 {
     // A pipe has no size to read at: all of it comes block by block.
-    const std::string path = ::testing::TempDir() + "xml_document_pipe_" + std::to_string(getpid());
+    const ScratchFile pipe;
+    const std::string path = pipe.Path();
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     std::string text = "<Root>";
     for (int i = 0; i < 20000; ++i)
@@ -145,7 +135,6 @@ TEST(XmlDocumentTest, FileThatIsNoRegularFileLoadsToo)
     XmlDocument doc;
     const bool loaded = doc.LoadFile(path.c_str());
     writer.join();
-    std::remove(path.c_str());
     ASSERT_TRUE(loaded);
     EXPECT_EQ(doc.DocumentElement().Select("Item").Length(), 20000);
     EXPECT_STREQ(doc.DocumentElement().Select("Item").Item(19999).Attribute("ID"), "19999");
@@ -186,14 +175,14 @@ TEST(XmlDocumentTest, BuiltDocumentSavesWithEscapes)
 
 TEST(XmlDocumentTest, SavedFileLoadsBackAndEmptyDocumentSavesOnlyTheDeclaration)
 {
-    const std::string path = ::testing::TempDir() + "xml_document_round_trip.xml";
+    const ScratchFile file;
+    const std::string path = file.Path();
     auto doc = Parse("<Root A=\"\x01 tab\t\"><Child>line&#13;&#10;end&#1;</Child></Root>");
     ASSERT_TRUE(doc->SaveFile(path.c_str()));
     XmlDocument again;
     ASSERT_TRUE(again.LoadFile(path.c_str()));
     EXPECT_EQ(again.SaveBuffer(), doc->SaveBuffer());
     EXPECT_EQ(again.DocumentElement().Text(), "line\r\nend\x01");
-    std::remove(path.c_str());
 
     EXPECT_EQ(XmlDocument().SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?>)");
     EXPECT_FALSE(doc->SaveFile((::testing::TempDir() + "no/such/dir/x.xml").c_str()));

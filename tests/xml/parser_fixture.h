@@ -8,17 +8,19 @@
 #include "mervane/platform/debug_output.h"
 #include "mervane/xml/xml_parser.h"
 #include "platform/xml_document.h"
+#include "support/process_fixture.h"
 
 namespace mervane::testing {
 
 // A parser over a document given as text, with the debug output captured.
-class ParserTest : public ::testing::Test {
+class ParserTest : public ProcessTest {
 protected:
     void SetUp() override
     {
-        previous_sink_ = SetDebugSink([this](std::string_view text) { debug_ += text; });
+        SetDebugSink([this](std::string_view text) { debug_ += text; });
     }
-    void TearDown() override { SetDebugSink(previous_sink_); }
+    // The sink writes into this fixture: gone before the fixture is.
+    void TearDown() override { SetDebugSink({}); }
 
     void Load(std::string_view text) { ASSERT_TRUE(parser_._src()->LoadBuffer(text)) << text; }
 
@@ -42,9 +44,6 @@ protected:
 
     XMLparser parser_;
     std::string debug_;
-
-private:
-    DebugSink previous_sink_;
 };
 
 // The code of the _com_error that `action` raises, 0 when none.

@@ -8,12 +8,12 @@
 
 #include "mervane/core/fwd.h"
 #include "mervane/core/ptr.h"
+#include "mervane/platform/stream.h"
 
 namespace mervane {
 
-// Compound-file storage and byte stream of the platform layer.
+// Compound-file storage of the platform layer.
 class Storage;
-class Stream;
 
 class MERVANE_API IMissionFileSerializer : public virtual IShared {
 public:

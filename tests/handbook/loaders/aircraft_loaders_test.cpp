@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "handbook/loaders/handbook_fixture.h"
+#include "support/handbook_fixture.h"
 
 namespace mervane::testing {
 namespace {

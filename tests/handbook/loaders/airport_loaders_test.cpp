@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "handbook/loaders/handbook_fixture.h"
+#include "support/handbook_fixture.h"
 
 namespace mervane::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "handbook/loaders/handbook_fixture.h"
 #include "mervane/platform/com_error.h"
+#include "support/handbook_fixture.h"
 
 namespace mervane::testing {
 namespace {

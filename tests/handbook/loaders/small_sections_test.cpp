@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "handbook/loaders/handbook_fixture.h"
+#include "support/handbook_fixture.h"
 
 namespace mervane::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "handbook/categories.h"
-#include "handbook/loaders/handbook_fixture.h"
 #include "mervane/xml/xml_parser.h"
 #include "platform/xml_document.h"
+#include "support/handbook_fixture.h"
 
 namespace mervane::testing {
 namespace {

@@ -1,16 +1,16 @@
 #pragma once
 
+// The fixture of the handbook loaders' tests.
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <initializer_list>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
-#include "mervane/platform/debug_output.h"
+#include "support/lists.h"
+#include "support/process_fixture.h"
 
 namespace mervane::testing {
 
@@ -22,15 +22,10 @@ inline constexpr const char* kTargetPointCategoryClsid = "{B69AC6EB-F611-42c0-95
 inline constexpr const char* kGroupCategoryClsid = "{D51ADA00-2B61-4c7f-A078-361C7C697779}";
 
 // Loads handbook fixtures of tests/data/handbook into a fresh process-wide
-// service, with the cursor's debug output silenced.
-class HandBookTest : public ::testing::Test {
+// service.
+class HandBookTest : public ProcessTest {
 protected:
-    void SetUp() override
-    {
-        previousSink_ = SetDebugSink([](std::string_view) {});
-        FreshService();
-    }
-    void TearDown() override { SetDebugSink(previousSink_); }
+    void SetUp() override { FreshService(); }
 
     // Starts over with an empty handbook.
     void FreshService()
@@ -59,35 +54,6 @@ protected:
     MVNPtr<ICategory> Category(const std::string& clsid) { return Find<ICategory>(clsid); }
 
     MVNPtr<IWLService> service_;
-
-private:
-    DebugSink previousSink_;
 };
-
-// The names of a list's items, in order.
-template <class List>
-std::vector<std::string> Names(List& list)
-{
-    std::vector<std::string> names;
-    for (std::int32_t k = 1; k <= list.GetCount(); ++k)
-        names.push_back(list.GetItem(k)->Name);
-    return names;
-}
-
-template <class List>
-std::vector<std::string> Names(const MVNPtr<List>& list)
-{
-    return Names(*list);
-}
-
-// The CLSIDs of a list's items, in order.
-template <class List>
-std::vector<std::string> Clsids(const MVNPtr<List>& list)
-{
-    std::vector<std::string> clsids;
-    for (std::int32_t k = 1; k <= list->GetCount(); ++k)
-        clsids.push_back(list->GetItem(k)->CLSID);
-    return clsids;
-}
 
 }  // namespace mervane::testing

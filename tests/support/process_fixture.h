@@ -1,0 +1,31 @@
+#pragma once
+
+// The library keeps a few objects per process. Tests run one after another
+// in one process, in any order, so a test that touches one of them starts
+// from and leaves behind the state a new process has.
+
+#include <gtest/gtest.h>
+
+#include "handbook/service.h"
+#include "mervane/platform/debug_output.h"
+
+namespace mervane::testing {
+
+// Puts every process-wide object back as a new process has it. A new one
+// (the runtime world, the custom data) joins with one line here.
+inline void ResetProcessWideObjects()
+{
+    ReleaseWorldService();
+    SetDebugSink({});
+}
+
+// Base of every test that touches a process-wide object. The reset runs in
+// the constructor and the destructor, so it also covers what a derived
+// fixture makes in its own constructor or keeps in its members.
+class ProcessTest : public ::testing::Test {
+protected:
+    ProcessTest() { ResetProcessWideObjects(); }
+    ~ProcessTest() override { ResetProcessWideObjects(); }
+};
+
+}  // namespace mervane::testing
