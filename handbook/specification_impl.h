@@ -4,6 +4,7 @@
 
 #include "core/concrete_collections.h"
 #include "handbook/categories.h"
+#include "world/create_unit.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {
@@ -45,8 +46,8 @@ public:
         return list;
     }
 
-    // Units are made by the forces, which know no unit kind yet.
-    MVNPtr<IUnit> CreateUnit() override { return {}; }
+    // The unit class follows the specification's kind.
+    MVNPtr<IUnit> CreateUnit() override { return ::mervane::CreateUnit(static_cast<IShared*>(this)); }
 
 protected:
     MVNPtr<ITasks> tasks_;

@@ -4,13 +4,14 @@
 #include "world/position.h"
 #include "handbook/loaders/task_loaders.h"
 #include "handbook/unit_specifications.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 
 namespace {
 
-constexpr std::int32_t kShipCategoryId = 4;
-constexpr std::int32_t kCarCategoryId = 7;
+constexpr std::int32_t kShipCategoryId = KindId(CategoryKind::Ships);
+constexpr std::int32_t kCarCategoryId = KindId(CategoryKind::Cars);
 
 // The section's default tasks, chosen among the tasks of its category.
 MVNPtr<ITasks> ReadSectionDefaultTasks(XMLparser& parser, ITasks& categoryTasks)

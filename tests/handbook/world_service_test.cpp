@@ -19,6 +19,7 @@
 #include "mervane/interfaces.h"
 #include "support/fake_elements.h"
 #include "support/process_fixture.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 namespace {
@@ -272,19 +273,19 @@ TEST_F(WorldServiceTest, AnItemAddedThroughOneAnswerIsSeenThroughTheNext)
 TEST_F(WorldServiceTest, TasksByCategoryIdGoThroughTheCategoryOfThatId)
 {
     const MVNPtr<IWLService> service = GetWorldService();
-    EXPECT_FALSE(service->GetTasksByCategoryId(7));
-    EXPECT_FALSE(service->GetRouteTasksByCategoryId(7));
+    EXPECT_FALSE(service->GetTasksByCategoryId(KindId(CategoryKind::Cars)));
+    EXPECT_FALSE(service->GetRouteTasksByCategoryId(KindId(CategoryKind::Cars)));
 
     MVNPtr<ICategory> category(CreateCategory(), adopt);
-    category->WorldTypeID = 7;
-    service->RegisterCategoryById(7, category.get());
-    const MVNPtr<ITasks> tasks = service->GetTasksByCategoryId(7);
+    category->WorldTypeID = KindId(CategoryKind::Cars);
+    service->RegisterCategoryById(KindId(CategoryKind::Cars), category.get());
+    const MVNPtr<ITasks> tasks = service->GetTasksByCategoryId(KindId(CategoryKind::Cars));
     ASSERT_TRUE(tasks);
     EXPECT_EQ(tasks, service->GetCategoryTasks(category.get()));
-    const MVNPtr<IRouteTasks> routeTasks = service->GetRouteTasksByCategoryId(7);
+    const MVNPtr<IRouteTasks> routeTasks = service->GetRouteTasksByCategoryId(KindId(CategoryKind::Cars));
     ASSERT_TRUE(routeTasks);
     EXPECT_EQ(routeTasks, service->GetCategoryRouteTasks(category.get()));
-    EXPECT_FALSE(service->GetTasksByCategoryId(8));
+    EXPECT_FALSE(service->GetTasksByCategoryId(KindId(CategoryKind::LandObjects)));
 }
 
 TEST_F(WorldServiceTest, AFreshServiceHoldsTheBuiltInsAndEmptyLists)

@@ -86,10 +86,11 @@ TEST_F(PlanesLoaderTest, CategoriesAndRunwaysPutTheSectionDefaultsFirst)
 
 TEST_F(PlanesLoaderTest, DefaultTasksComeFirstThenTheElementsOwn)
 {
-    EXPECT_THAT(Names(service_->GetTasksByCategoryId(2)), ElementsAre("CAP", "Escort", "Strike"));
+    EXPECT_THAT(Names(service_->GetTasksByCategoryId(KindId(CategoryKind::Planes))),
+                ElementsAre("CAP", "Escort", "Strike"));
     EXPECT_THAT(Names(mig_->GetTasks()), ElementsAre("Escort", "CAP", "Strike"));
     EXPECT_THAT(Names(Find<IPlaneSpecification>("{l39}")->GetTasks()), ElementsAre("Escort", "CAP"));
-    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(2)), ElementsAre("Orbit"));
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Planes))), ElementsAre("Orbit"));
 }
 
 TEST_F(PlanesLoaderTest, AnUnknownTaskIsDroppedWithItsPayloads)
@@ -184,16 +185,16 @@ protected:
 
 TEST_F(HelicoptersLoaderTest, TheHelicopterCategoryReceivesEachAeroplaneTaskOnce)
 {
-    const MVNPtr<ITasks> planes = service_->GetTasksByCategoryId(2);
-    const MVNPtr<ITasks> helicopters = service_->GetTasksByCategoryId(3);
+    const MVNPtr<ITasks> planes = service_->GetTasksByCategoryId(KindId(CategoryKind::Planes));
+    const MVNPtr<ITasks> helicopters = service_->GetTasksByCategoryId(KindId(CategoryKind::Helicopters));
     ASSERT_EQ(helicopters->GetCount(), 3);
     for (std::int32_t k = 1; k <= 3; ++k)
         EXPECT_EQ(helicopters->GetItem(k), planes->GetItem(k)) << "the same task objects, in order";
 
     // A second load appends the new aeroplane tasks behind the old ones.
     ASSERT_TRUE(Load({"helicopters.xml"}));
-    EXPECT_EQ(service_->GetTasksByCategoryId(3)->GetCount(), 6);
-    EXPECT_EQ(service_->GetTasksByCategoryId(3)->GetItem(1), planes->GetItem(1));
+    EXPECT_EQ(service_->GetTasksByCategoryId(KindId(CategoryKind::Helicopters))->GetCount(), 6);
+    EXPECT_EQ(service_->GetTasksByCategoryId(KindId(CategoryKind::Helicopters))->GetItem(1), planes->GetItem(1));
 }
 
 TEST_F(HelicoptersLoaderTest, DefaultTasksAreTheLastRegisteredOfTheirId)
@@ -220,8 +221,9 @@ TEST_F(HelicoptersLoaderTest, HelicoptersAreRegisteredAsHelicopters)
 
 TEST_F(HelicoptersLoaderTest, RouteTasksAreFiledUnderTheAeroplaneCategory)
 {
-    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(2)), ElementsAre("Orbit", "Hover"));
-    EXPECT_EQ(service_->GetRouteTasksByCategoryId(3)->GetCount(), 0);
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Planes))),
+                ElementsAre("Orbit", "Hover"));
+    EXPECT_EQ(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Helicopters))->GetCount(), 0);
 }
 
 using MissingCategoryTest = HandBookTest;

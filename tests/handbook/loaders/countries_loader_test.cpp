@@ -8,7 +8,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr const char* kVehiclesClsid = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
+constexpr const char* kVehiclesClsid = CategoryClsid(CategoryKind::Cars);
 
 class CountriesLoaderTest : public HandBookTest {
 protected:

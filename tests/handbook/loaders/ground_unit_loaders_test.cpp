@@ -30,7 +30,7 @@ TEST_F(GroundUnitLoadersTest, CarsTakeTheirFieldsCategoriesAndDefaultTasks)
     EXPECT_TRUE(Category("{fighter}")->GetSpecifications()->Find("{t72}"));
     // Three default WorldIDs, one of which is no vehicle task.
     EXPECT_THAT(Names(t72->GetTasks()), ElementsAre("Defend", "Attack"));
-    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(7)), ElementsAre("On road"));
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Cars))), ElementsAre("On road"));
 }
 
 TEST_F(GroundUnitLoadersTest, TheCarListKeepsEveryCarWhileTheMapKeepsTheLaterName)
@@ -73,7 +73,7 @@ TEST_F(GroundUnitLoadersTest, ShipsReadTheirRangesAsWholeNumbers)
     EXPECT_FLOAT_EQ(ship->ThreatRange, 12.0f) << "12.5 rounds to even as an integer";
     EXPECT_THAT(Names(ship->GetTasks()), ElementsAre("Patrol")) << "a vehicle task is no ship task";
     EXPECT_THAT(Clsids(service_->GetShipSpecifications()), ElementsAre("{kuznetsov}"));
-    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(4)), ElementsAre("Sail"));
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Ships))), ElementsAre("Sail"));
 }
 
 TEST_F(GroundUnitLoadersTest, FortificationsTakeOnlyTheSectionsCategories)
