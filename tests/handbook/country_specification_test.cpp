@@ -171,17 +171,17 @@ TEST(CountrySpecificationsTest, SearchesAnswerTheFirstExactMatch)
         country->CLSID = clsid;
         return country;
     };
-    const auto russia = make("Russia", "{R}");
-    const auto ukraine = make("Ukraine", "{U}");
-    const auto again = make("Russia", "{R}");
-    for (const auto& country : {russia, ukraine, again})
+    const auto corvessa = make("Corvessa", "{C}");
+    const auto norvane = make("Norvane", "{N}");
+    const auto again = make("Corvessa", "{C}");
+    for (const auto& country : {corvessa, norvane, again})
         list->Add(country.get());
 
-    EXPECT_EQ(list->Find("{R}"), russia);
-    EXPECT_EQ(list->Find("{U}"), ukraine);
+    EXPECT_EQ(list->Find("{C}"), corvessa);
+    EXPECT_EQ(list->Find("{N}"), norvane);
     EXPECT_FALSE(list->Find("{r}"));
-    EXPECT_EQ(list->FindByName("Russia"), russia);
-    EXPECT_FALSE(list->FindByName("russia"));
+    EXPECT_EQ(list->FindByName("Corvessa"), corvessa);
+    EXPECT_FALSE(list->FindByName("corvessa"));
 }
 
 TEST(CallSignTest, CarriesItsIdInTheWorldTypeIdKeeper)

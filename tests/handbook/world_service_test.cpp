@@ -174,7 +174,7 @@ TEST_F(WorldServiceTest, NameKeysCompareExactly)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     for (const auto& map : StringKeyedMaps())
-        ExpectKeyedBehaviour(*service, map, std::string("MiG-29"), {std::string("mig-29"), std::string("MiG-29 ")});
+        ExpectKeyedBehaviour(*service, map, std::string("Skarn F-9"), {std::string("skarn f-9"), std::string("Skarn F-9 ")});
 }
 
 TEST_F(WorldServiceTest, IdKeysAreWhole32BitNumbers)
@@ -194,9 +194,9 @@ TEST_F(WorldServiceTest, MapsAreSeparate)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     MVNPtr<IPlaneSpecification> plane = MakeInstance<CPlaneSpecification>();
-    service->RegisterPlaneSpecification("Su-27", plane.get());
-    EXPECT_FALSE(service->FindHelicopterSpecification("Su-27"));
-    EXPECT_FALSE(service->FindObject("Su-27"));
+    service->RegisterPlaneSpecification("Tarrow F-5", plane.get());
+    EXPECT_FALSE(service->FindHelicopterSpecification("Tarrow F-5"));
+    EXPECT_FALSE(service->FindObject("Tarrow F-5"));
 
     MVNPtr<ITask> task = MakeInstance<FakeTask>();
     service->RegisterTask("{T}", task.get());

@@ -8,6 +8,7 @@
 
 #include "handbook/service.h"
 #include "mervane/platform/debug_output.h"
+#include "world/services.h"
 
 namespace mervane::testing {
 
@@ -17,6 +18,7 @@ inline void ResetProcessWideObjects()
 {
     ReleaseWorldService();
     SetDebugSink({});
+    InstallCurrentMissionSource(nullptr);
 }
 
 // Base of every test that touches a process-wide object. The reset runs in

@@ -15,6 +15,7 @@
 #include "handbook/service.h"
 #include "handbook/unit_specifications.h"
 #include "support/fake_elements.h"
+#include "support/process_fixture.h"
 #include "world/services.h"
 #include "mervane/interfaces.h"
 
@@ -22,17 +23,8 @@ namespace mervane::testing {
 
 // Every test starts and ends with a new handbook service and no runtime
 // world.
-class FreshHandbookTest : public ::testing::Test {
+class FreshHandbookTest : public ProcessTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-
-    static void Reset()
-    {
-        ReleaseWorldService();
-        InstallCurrentMissionSource(nullptr);
-    }
-
     // The skill a new commander takes: id 0 in the handbook's skill list.
     static MVNPtr<ISkill> AddSkill(std::int32_t id, const std::string& name = "Skill")
     {
@@ -77,8 +69,8 @@ inline MVNPtr<IPylonSpecification> AddPylon(IPlaneSpecification& plane, float z,
 inline MVNPtr<CPlaneSpecification> MakePlaneSpecification(float emptyWeight, float maxTakeOff, float maxFuel)
 {
     auto plane = MakeInstance<CPlaneSpecification>();
-    plane->Name = "Kestrel";
-    plane->CLSID = "{KESTREL}";
+    plane->Name = "Wrenmoor W-2";
+    plane->CLSID = "{WRENMOOR}";
     plane->EmptyWeight = emptyWeight;
     plane->MaxTakeOffWeight = maxTakeOff;
     plane->MaxFuelWeight = maxFuel;
