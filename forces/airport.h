@@ -17,9 +17,6 @@ public:
     // Empty while the airport is bound to no registry.
     MVNPtr<IGroups> GetGroups() override;
     MVNPtr<IGroups> GetDepartingGroups() override;
-
-private:
-    MVNPtr<IGroups> LinkedGroups(bool departingOnly);
 };
 
 }  // namespace mervane

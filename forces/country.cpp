@@ -6,6 +6,7 @@
 #include "forces/factories.h"
 #include "handbook/service.h"
 #include "world/category_kinds.h"
+#include "world/services.h"
 
 namespace mervane {
 
@@ -93,9 +94,12 @@ MVNPtr<IGroup> CCountry::CreateGroup(std::int32_t kind)
     const MVNPtr<IRoute> route = group->GetRoute();
     if (!route)
         return {};
-    // The group's own mission, not whichever the world shows: a country of
+    // The country's own mission, not whichever the world plays: a country of
     // a mission that is not the current one must not read another's time.
-    if (const MVNPtr<IMission> mission = OwnMission())
+    MVNPtr<IMission> mission = OwnMission();
+    if (!mission)
+        mission = CurrentWorldMission();
+    if (mission)
         route->SetStartTime(mission->StartTime);
     return group;
 }

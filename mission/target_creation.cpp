@@ -1,11 +1,12 @@
 #include "forces/target_creation.h"
 
+#include "mission/goal.h"
+
 namespace mervane {
 
-// The goal's target class is not built yet: no target info can be made.
 ITargetInfo* CreateTargetInfo()
 {
-    return nullptr;
+    return CreateInstance<CTarget>();
 }
 
 }  // namespace mervane

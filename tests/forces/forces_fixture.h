@@ -14,6 +14,7 @@
 #include "forces/factories.h"
 #include "handbook/categories.h"
 #include "handbook/world_service.h"
+#include "mervane/forces/routes.h"
 #include "support/fake_forces.h"
 #include "support/process_fixture.h"
 #include "world/category_kinds.h"
@@ -72,6 +73,42 @@ public:
     bool canTakeOff = true;
     MVNPtr<IUnitBosses> bosses;
 };
+
+// A target info that keeps its attackers in the registry, as the mission's
+// targets do.
+class TestTarget : public IMissionElementServiceImpl<ITargetInfo>,
+                   public ILifeEventsNotificatorImpl<TestTarget>,
+                   public Mortal {
+public:
+    using Mortal::Mortal;
+
+    MVNPtr<IWorldObjects> GetTargetObjects() override
+    {
+        return registry_ ? registry_->GetTargetObjects(this) : MVNPtr<IWorldObjects>();
+    }
+    MVNPtr<IWorldObject> GetWorldObject() override { return watched; }
+    void SetWorldObject(IWorldObject* object) override { watched = object; }
+    bool RemoveTargetObject(IWorldObject* object) override { return GetTargetObjects()->Remove(object); }
+    bool AddTargetObject(IWorldObject* object) override { return GetTargetObjects()->Add(object); }
+
+    MVNPtr<IWorldObject> watched;
+};
+
+class TestRoutePoint : public IRoutePoint {
+public:
+    MVNPtr<IRouteTask> GetRouteTask() override { return {}; }
+    void SetRouteTask(IRouteTask*) override {}
+    MVNPtr<IRouteTaskCategories> GetRouteTaskCategories() override { return {}; }
+    std::int32_t GetTime() override { return 0; }
+    MVNPtr<IPosition> GetPosition() override { return {}; }
+    void SetPosition(IPosition*) override {}
+};
+
+// The subscribers of a notificator, as the registry keeps them.
+inline std::int32_t SubscriberCount(IRuntimeBossInfo& registry, IShared* object)
+{
+    return registry.GetLifeEventsSubscribers(MVNPtr<ILifeEventsNotificator>(object).get())->GetCount();
+}
 
 class ForcesTest : public ProcessTest {
 protected:
@@ -139,6 +176,14 @@ protected:
     {
         auto made = MakeInstance<TestUnit>(&deaths);
         EXPECT_TRUE(subGroup->AddUnit(made.get()));
+        return made;
+    }
+
+    MVNPtr<TestTarget> NewTarget(IWorldObject* watched)
+    {
+        auto made = MakeInstance<TestTarget>(&deaths);
+        made->SetRuntimeBossInfo(&Registry());
+        made->SetWorldObject(watched);
         return made;
     }
 

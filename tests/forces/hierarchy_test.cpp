@@ -6,6 +6,8 @@
 #include "forces/coalition.h"
 #include "forces/country.h"
 #include "handbook/country_specification.h"
+#include "handbook/plane_specification.h"
+#include "handbook/unit_specifications.h"
 #include "tests/forces/forces_fixture.h"
 
 namespace mervane {
@@ -122,6 +124,71 @@ TEST_F(ForcesTest, ReleasingTheMissionFreesEveryElement)
     mission.Reset();
     // the mission, two units, their two commanders and the listener
     EXPECT_EQ(deaths.count, 6);
+}
+
+// Objects that count their deaths, to hang on the real classes wherever
+// they hold something of the caller's.
+class MortalProbe : public virtual IShared, public Mortal {
+public:
+    using Mortal::Mortal;
+};
+
+class MortalCallSign : public ICallSign, public Mortal {
+public:
+    using Mortal::Mortal;
+};
+
+class MortalCountrySpecification : public FakeCountrySpecification, public Mortal {
+public:
+    using Mortal::Mortal;
+};
+
+class MortalGroupSpecification : public FakeUnitSpecification, public Mortal {
+public:
+    using Mortal::Mortal;
+};
+
+TEST_F(ForcesTest, RealUnitsWalkUpAndDieWithTheMission)
+{
+    Deaths parts;
+    {
+        const auto countrySpecification = MakeInstance<MortalCountrySpecification>(&parts);
+        const MVNPtr<ICountry> country(CreateCountry(), adopt);
+        country->Specification = countrySpecification;
+        coalition->AddCountry(country.get());
+        const MVNPtr<IGroup> group = NewGroup(country.get(), CategoryKind::Planes);
+        group->Specification = MakeInstance<MortalGroupSpecification>(&parts);
+        const MVNPtr<ISubGroup> subGroup = NewSubGroup(group.get());
+        subGroup->CallSign = MakeInstance<MortalCallSign>(&parts);
+        const MVNPtr<IUnit> car = subGroup->CreateUnit(MakeInstance<CCarSpecification>().get());
+        const MVNPtr<IUnit> plane = subGroup->CreateUnit(MakeInstance<CPlaneSpecification>().get());
+        ASSERT_TRUE(car);
+        ASSERT_TRUE(plane);
+        for (const MVNPtr<IUnit>& unit : {car, plane}) {
+            MVNPtr<IAttributesKeeper>(unit)->SetObjectAttribute("probe", MakeInstance<MortalProbe>(&parts).get());
+            MVNPtr<IAttributesKeeper>(unit->Commander)
+                ->SetObjectAttribute("probe", MakeInstance<MortalProbe>(&parts).get());
+        }
+
+        const MVNPtr<ICommanderBosses> bosses = plane->Commander->Bosses;
+        ASSERT_TRUE(bosses);
+        EXPECT_EQ(bosses->GetUnit(), plane);
+        EXPECT_EQ(bosses->GetSubGroup(), subGroup);
+        EXPECT_EQ(bosses->GetGroup(), group);
+        EXPECT_EQ(bosses->GetCountry(), country);
+        EXPECT_EQ(bosses->GetCoalition(), coalition);
+        EXPECT_EQ(bosses->GetMission(), mission);
+
+        MVNPtr<ILifeEventsNotificator>(car)->NotifyDestroyed();
+        const MVNPtr<ITargetInfo> target = NewCoalition(2)->GetTargetInfo(car.get());
+        subGroup->AddTargetInfoAt(MakeInstance<TestRoutePoint>().get(), target.get());
+        MVNPtr<ILifeEventsNotificator>(plane)->Subscribe(MakeInstance<RecordingSubscriber>(nullptr, "x", &parts).get());
+    }
+    EXPECT_EQ(parts.count, 0);
+    coalition.Reset();
+    mission.Reset();
+    // country and group specifications, call sign, four probes, listener
+    EXPECT_EQ(parts.count, 8);
 }
 
 }  // namespace
