@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "handbook/service.h"
+#include "world/services.h"
 #include "mervane/platform/debug_output.h"
 
 namespace mervane::testing {
@@ -16,6 +17,7 @@ namespace mervane::testing {
 inline void ResetProcessWideObjects()
 {
     ReleaseWorldService();
+    InstallCurrentMissionSource(nullptr);
     SetDebugSink({});
 }
 

@@ -15,6 +15,7 @@
 #include "handbook/service.h"
 #include "handbook/unit_specifications.h"
 #include "support/fake_elements.h"
+#include "support/process_fixture.h"
 #include "world/services.h"
 #include "mervane/interfaces.h"
 
@@ -22,17 +23,8 @@ namespace mervane::testing {
 
 // Every test starts and ends with a new handbook service and no runtime
 // world.
-class FreshHandbookTest : public ::testing::Test {
+class FreshHandbookTest : public ProcessTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-
-    static void Reset()
-    {
-        ReleaseWorldService();
-        InstallCurrentMissionSource(nullptr);
-    }
-
     // The skill a new commander takes: id 0 in the handbook's skill list.
     static MVNPtr<ISkill> AddSkill(std::int32_t id, const std::string& name = "Skill")
     {
