@@ -19,16 +19,17 @@
 
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
+#include "world/category_kinds.h"
 
 namespace {
 
 using namespace mervane;
 
-constexpr const char* kPlaneGroups = "{C168A850-3C0B-436a-95B5-C4A015552560}";
-constexpr const char* kHelicopterGroups = "{828CEADE-3F1D-40aa-93CE-8CDB73FE2710}";
-constexpr const char* kShipGroups = "{AAFD44F1-C080-4572-9465-3A52C46F2A45}";
-constexpr const char* kVehicleGroups = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
-constexpr const char* kStaticObjects = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
+constexpr const char* kPlaneGroups = CategoryClsid(CategoryKind::Planes);
+constexpr const char* kHelicopterGroups = CategoryClsid(CategoryKind::Helicopters);
+constexpr const char* kShipGroups = CategoryClsid(CategoryKind::Ships);
+constexpr const char* kVehicleGroups = CategoryClsid(CategoryKind::Cars);
+constexpr const char* kStaticObjects = CategoryClsid(CategoryKind::Statics);
 
 // A GUID of its own for item `n` of kind `kind`, as scattered as real ones
 // are (keys that share long prefixes would make every lookup slower).
@@ -114,23 +115,11 @@ public:
 void Categories(Writer& w)
 {
     w.Line("<Categories><Groups>");
-    const std::pair<const char*, int> fixed[] = {
-        {kPlaneGroups, 2},
-        {kHelicopterGroups, 3},
-        {kShipGroups, 4},
-        {kVehicleGroups, 7},
-        {"{AB46BAAE-F87E-40f9-A4F6-9F045251E14D}", 8},
-        {"{A52A8FE3-9F6D-4d4a-8AF9-76563F256BA0}", 9},
-        {"{B69AC6EB-F611-42c0-95FA-66AB076C548C}", 10},
-        {"{D51ADA00-2B61-4c7f-A078-361C7C697779}", 11},
-        {kStaticObjects, 12},
-        {"{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}", 16},
-        {"{7F1597F0-88EB-41cb-A04E-E9A4D5EF7466}", 28},
-        {"{E6490BAB-7129-4d23-9023-1CFE810886EF}", 29},
-    };
-    for (const auto& [clsid, id] : fixed)
-        w.Line("<Category" + Writer::Attr("CLSID", clsid) + Writer::Attr("ID", id) + ">Group " +
+    for (const CategoryEntry& fixed : kCategoryTable) {
+        const unsigned id = static_cast<unsigned>(KindId(fixed.kind));
+        w.Line("<Category" + Writer::Attr("CLSID", fixed.clsid) + Writer::Attr("ID", id) + ">Group " +
                std::to_string(id) + "</Category>");
+    }
     w.Line("</Groups><Weapons>");
     w.Line("<Category" + Writer::Attr("CLSID", Guid(kWeaponCategory, 100)) + " ID=\"100\">Cannons</Category>");
     for (unsigned c = 0; c < kWeaponCategories; ++c)

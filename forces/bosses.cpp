@@ -7,6 +7,27 @@ namespace mervane {
 
 namespace {
 
+// The bosses object through which each kind of parent answers for the
+// owners above it.
+const MVNPtr<ICoalitionBosses>& BossesOf(ICoalition& coalition) { return coalition.Bosses; }
+const MVNPtr<ICountryBosses>& BossesOf(ICountry& country) { return country.Bosses; }
+const MVNPtr<IGroupBosses>& BossesOf(IGroup& group) { return group.Bosses; }
+const MVNPtr<ISubGroupBosses>& BossesOf(ISubGroup& subGroup) { return subGroup.Bosses; }
+MVNPtr<IUnitBosses> BossesOf(IUnit& unit) { return unit.GetUnitBosses(); }
+MVNPtr<IRouteBosses> BossesOf(IRoute& route) { return route.GetRouteBosses(); }
+MVNPtr<IStageBosses> BossesOf(IStage& stage) { return stage.GetStageBosses(); }
+
+// An owner further up is the one the parent's bosses name; empty while
+// there is no parent, and _com_error 1 for a parent without bosses.
+template <class Parent, class Bosses, class Owner>
+MVNPtr<Owner> AskParent(const MVNPtr<Parent>& parent, MVNPtr<Owner> (Bosses::*getter)())
+{
+    if (!parent)
+        return {};
+    const auto& bosses = BossesOf(*parent);
+    return ((*bosses).*getter)();
+}
+
 // Records (bosses, parent) through the registry's setter; refused for a
 // null parent or an unbound bosses object.
 template <class Bosses, class Parent, class Record>
@@ -45,10 +66,7 @@ MVNPtr<ICoalition> CCountryBosses::GetCoalition()
 
 MVNPtr<IMission> CCountryBosses::GetMission()
 {
-    const MVNPtr<ICoalition> coalition = GetCoalition();
-    if (!coalition)
-        return {};
-    return coalition->Bosses->GetMission();
+    return AskParent(GetCoalition(), &ICoalitionBosses::GetMission);
 }
 
 bool CCountryBosses::SetCoalition(ICoalition* coalition)
@@ -67,18 +85,12 @@ MVNPtr<ICountry> CGroupBosses::GetCountry()
 
 MVNPtr<ICoalition> CGroupBosses::GetCoalition()
 {
-    const MVNPtr<ICountry> country = GetCountry();
-    if (!country)
-        return {};
-    return country->Bosses->GetCoalition();
+    return AskParent(GetCountry(), &ICountryBosses::GetCoalition);
 }
 
 MVNPtr<IMission> CGroupBosses::GetMission()
 {
-    const MVNPtr<ICountry> country = GetCountry();
-    if (!country)
-        return {};
-    return country->Bosses->GetMission();
+    return AskParent(GetCountry(), &ICountryBosses::GetMission);
 }
 
 bool CGroupBosses::SetCountry(ICountry* country)
@@ -97,26 +109,17 @@ MVNPtr<IGroup> CSubGroupBosses::GetGroup()
 
 MVNPtr<ICountry> CSubGroupBosses::GetCountry()
 {
-    const MVNPtr<IGroup> group = GetGroup();
-    if (!group)
-        return {};
-    return group->Bosses->GetCountry();
+    return AskParent(GetGroup(), &IGroupBosses::GetCountry);
 }
 
 MVNPtr<ICoalition> CSubGroupBosses::GetCoalition()
 {
-    const MVNPtr<IGroup> group = GetGroup();
-    if (!group)
-        return {};
-    return group->Bosses->GetCoalition();
+    return AskParent(GetGroup(), &IGroupBosses::GetCoalition);
 }
 
 MVNPtr<IMission> CSubGroupBosses::GetMission()
 {
-    const MVNPtr<IGroup> group = GetGroup();
-    if (!group)
-        return {};
-    return group->Bosses->GetMission();
+    return AskParent(GetGroup(), &IGroupBosses::GetMission);
 }
 
 bool CSubGroupBosses::SetGroup(IGroup* group)
@@ -138,34 +141,22 @@ MVNPtr<ISubGroup> CUnitBosses::GetSubGroup()
 
 MVNPtr<IGroup> CUnitBosses::GetGroup()
 {
-    const MVNPtr<ISubGroup> subGroup = GetSubGroup();
-    if (!subGroup)
-        return {};
-    return subGroup->Bosses->GetGroup();
+    return AskParent(GetSubGroup(), &ISubGroupBosses::GetGroup);
 }
 
 MVNPtr<ICountry> CUnitBosses::GetCountry()
 {
-    const MVNPtr<ISubGroup> subGroup = GetSubGroup();
-    if (!subGroup)
-        return {};
-    return subGroup->Bosses->GetCountry();
+    return AskParent(GetSubGroup(), &ISubGroupBosses::GetCountry);
 }
 
 MVNPtr<ICoalition> CUnitBosses::GetCoalition()
 {
-    const MVNPtr<ISubGroup> subGroup = GetSubGroup();
-    if (!subGroup)
-        return {};
-    return subGroup->Bosses->GetCoalition();
+    return AskParent(GetSubGroup(), &ISubGroupBosses::GetCoalition);
 }
 
 MVNPtr<IMission> CUnitBosses::GetMission()
 {
-    const MVNPtr<ISubGroup> subGroup = GetSubGroup();
-    if (!subGroup)
-        return {};
-    return subGroup->Bosses->GetMission();
+    return AskParent(GetSubGroup(), &ISubGroupBosses::GetMission);
 }
 
 MVNPtr<IRuntimeBossInfo> CUnitBosses::GetRuntimeBossInfo()
@@ -189,42 +180,27 @@ MVNPtr<IUnit> CCommanderBosses::GetUnit()
 
 MVNPtr<ISubGroup> CCommanderBosses::GetSubGroup()
 {
-    const MVNPtr<IUnit> unit = GetUnit();
-    if (!unit)
-        return {};
-    return unit->GetUnitBosses()->GetSubGroup();
+    return AskParent(GetUnit(), &IUnitBosses::GetSubGroup);
 }
 
 MVNPtr<IGroup> CCommanderBosses::GetGroup()
 {
-    const MVNPtr<IUnit> unit = GetUnit();
-    if (!unit)
-        return {};
-    return unit->GetUnitBosses()->GetGroup();
+    return AskParent(GetUnit(), &IUnitBosses::GetGroup);
 }
 
 MVNPtr<ICountry> CCommanderBosses::GetCountry()
 {
-    const MVNPtr<IUnit> unit = GetUnit();
-    if (!unit)
-        return {};
-    return unit->GetUnitBosses()->GetCountry();
+    return AskParent(GetUnit(), &IUnitBosses::GetCountry);
 }
 
 MVNPtr<ICoalition> CCommanderBosses::GetCoalition()
 {
-    const MVNPtr<IUnit> unit = GetUnit();
-    if (!unit)
-        return {};
-    return unit->GetUnitBosses()->GetCoalition();
+    return AskParent(GetUnit(), &IUnitBosses::GetCoalition);
 }
 
 MVNPtr<IMission> CCommanderBosses::GetMission()
 {
-    const MVNPtr<IUnit> unit = GetUnit();
-    if (!unit)
-        return {};
-    return unit->GetUnitBosses()->GetMission();
+    return AskParent(GetUnit(), &IUnitBosses::GetMission);
 }
 
 bool CCommanderBosses::SetUnit(IUnit* unit)
@@ -253,10 +229,7 @@ CRoutePointBosses::~CRoutePointBosses() = default;
 
 MVNPtr<IGroup> CRoutePointBosses::GetGroup()
 {
-    const MVNPtr<IRoute> route = GetRoute();
-    if (!route)
-        return {};
-    return route->GetRouteBosses()->GetGroup();
+    return AskParent(GetRoute(), &IRouteBosses::GetGroup);
 }
 
 MVNPtr<IRoute> CRoutePointBosses::GetRoute()
@@ -300,10 +273,7 @@ MVNPtr<IStage> CMissionBosses::GetStage()
 
 MVNPtr<ICampaign> CMissionBosses::GetCampaign()
 {
-    const MVNPtr<IStage> stage = GetStage();
-    if (!stage)
-        return {};
-    return stage->GetStageBosses()->GetCampaign();
+    return AskParent(GetStage(), &IStageBosses::GetCampaign);
 }
 
 void CMissionBosses::SetStage(IStage* stage)

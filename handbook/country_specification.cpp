@@ -2,6 +2,7 @@
 
 #include "core/concrete_collections.h"
 #include "core/list_search.h"
+#include "handbook/country_creation.h"
 #include "handbook/world_service.h"
 
 namespace mervane {
@@ -22,10 +23,11 @@ bool CCountrySpecification::FinalConstruct()
     return true;
 }
 
-// Countries are made by the forces, which have no country class yet.
 MVNPtr<ICountry> CCountrySpecification::CreateCountry()
 {
-    return {};
+    MVNPtr<ICountry> country(mervane::CreateCountry(), adopt);
+    country->Specification = this;
+    return country;
 }
 
 MVNPtr<IUnitSpecifications> CCountrySpecification::GetUnitSpecificationsByCategoryId(std::int32_t categoryId)

@@ -291,6 +291,14 @@ MVNPtr<IGroupLogic> CWorldService::FindGroupLogic(std::string clsid)
     return Find(Storage().groupLogics, clsid);
 }
 
+void CWorldService::RegisterGroupLogic(const std::string& clsid, IGroupLogic* logic)
+{
+    if (logic)
+        Storage().groupLogics[clsid] = MVNPtr<IGroupLogic>(logic);
+    else
+        Storage().groupLogics.erase(clsid);
+}
+
 MVNPtr<ITasks> CWorldService::GetCategoryTasks(ICategory* category)
 {
     return GetOrCreate<CTasks>(Storage().tasksByCategory, category);

@@ -92,6 +92,9 @@ public:
     template <class T>
     MVNPtr<T> LookUpObjectAs(std::string_view clsid);
     MVNPtr<IPaintScheme> LookUpPaintScheme(std::string_view clsid);
+    // Puts a group logic in place of the one registered for the category
+    // (null takes it out); the service is made with the library's own.
+    void RegisterGroupLogic(const std::string& clsid, IGroupLogic* logic);
 
 private:
     HandBookStorage& Storage();

@@ -30,7 +30,7 @@ inline constexpr std::int32_t kAirGroupsSelector = 30;
 
 struct CategoryEntry {
     CategoryKind kind;
-    std::string_view clsid;
+    const char* clsid;
 };
 
 // In ascending byte order of the CLSID text: stored references that name
@@ -50,20 +50,20 @@ inline constexpr std::array<CategoryEntry, 12> kCategoryTable{{
     {CategoryKind::Heliports, "{E6490BAB-7129-4d23-9023-1CFE810886EF}"},
 }};
 
-// The fixed CLSID of a kind.
-constexpr std::string_view CategoryClsid(CategoryKind kind)
+// The fixed CLSID of a kind; empty for a value that names no kind.
+constexpr const char* CategoryClsid(CategoryKind kind)
 {
     for (const CategoryEntry& entry : kCategoryTable)
         if (entry.kind == kind)
             return entry.clsid;
-    return {};
+    return "";
 }
 
 // The kind whose fixed CLSID is exactly `clsid`; false when none is.
 constexpr bool FindCategoryKind(std::string_view clsid, CategoryKind& kind)
 {
     for (const CategoryEntry& entry : kCategoryTable)
-        if (entry.clsid == clsid) {
+        if (std::string_view(entry.clsid) == clsid) {
             kind = entry.kind;
             return true;
         }

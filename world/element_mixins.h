@@ -37,6 +37,10 @@ public:
     MVNPtr<IShared> GetObjectAttribute(std::string name) override { return objects_[std::move(name)]; }
     void SetObjectAttribute(std::string name, IShared* value) override { objects_[std::move(name)] = value; }
 
+protected:
+    // For an owner emptied in place; the object attributes stay.
+    void ClearTextAttributes() { texts_.clear(); }
+
 private:
     std::map<std::string, std::string> texts_;
     std::map<std::string, MVNPtr<IShared>> objects_;

@@ -14,14 +14,15 @@
 #include "handbook/world_object_specifications.h"
 #include "mervane/platform/com_error.h"
 #include "platform/result_codes.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 
 namespace {
 
 constexpr std::int32_t kCannonCategoryId = 100;
-constexpr std::int32_t kPlaneCategoryId = 2;
-constexpr std::int32_t kHelicopterCategoryId = 3;
+constexpr std::int32_t kPlaneCategoryId = KindId(CategoryKind::Planes);
+constexpr std::int32_t kHelicopterCategoryId = KindId(CategoryKind::Helicopters);
 
 using CategoryDefaults = CDefaultCategoriesLoader;
 using RunwayDefaults = CRWCategoriesLoader;

@@ -5,13 +5,14 @@
 
 #include "handbook/country_specification.h"
 #include "handbook/loaders/loader_support.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 
 namespace {
 
 // Every country offers each of its unit types as a static object too.
-constexpr const char* kStaticCategoryClsid = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
+constexpr const char* kStaticCategoryClsid = CategoryClsid(CategoryKind::Statics);
 
 // As a search of the list by CLSID, without making a string per search.
 bool HasCategory(ICategories& categories, std::string_view clsid)

@@ -1,24 +1,84 @@
 #include "handbook/loaders/ground_unit_loaders.h"
 
 #include "core/concrete_collections.h"
-#include "world/position.h"
 #include "handbook/loaders/task_loaders.h"
 #include "handbook/unit_specifications.h"
+#include "world/category_kinds.h"
+#include "world/position.h"
 
 namespace mervane {
 
 namespace {
 
-constexpr std::int32_t kShipCategoryId = 4;
-constexpr std::int32_t kCarCategoryId = 7;
+constexpr std::int32_t kShipCategoryId = KindId(CategoryKind::Ships);
+constexpr std::int32_t kCarCategoryId = KindId(CategoryKind::Cars);
 
-// The section's default tasks, chosen among the tasks of its category.
-MVNPtr<ITasks> ReadSectionDefaultTasks(XMLparser& parser, ITasks& categoryTasks)
-{
-    const MVNPtr<ITasks> defaults = MakeInstance<CTasks>();
-    ReadDefaultTasks(parser, *defaults, FirstTaskById(categoryTasks));
-    return defaults;
-}
+using SectionCategories = CDefaultCategoriesLoader;
+
+// The optional elements a ground section reads before its items.
+struct SectionLeading {
+    bool routeTasks = false;
+    bool tasks = false;
+    // Without its task category the section reads nothing at all, not even
+    // the elements before its default tasks.
+    bool nothingWithoutCategory = false;
+};
+
+// What every ground section reads before its items (its default categories,
+// its task lists, its default tasks), and what each item takes from it.
+class GroundSection {
+public:
+    GroundSection(XMLparser& parser, IWLService* service, std::int32_t categoryId)
+        : parser_(parser), service_(service), categoryId_(categoryId)
+    {
+    }
+
+    // False, with no default tasks read, when no category has the
+    // section's task category id.
+    bool ReadLeading(const SectionLeading& leading)
+    {
+        if (leading.nothingWithoutCategory && !service_->GetTasksByCategoryId(categoryId_))
+            return false;
+        defaults_ = SectionCategories::ReadCategoriesChild(parser_, service_, "DefaultCategories");
+        if (leading.routeTasks)
+            LoadTaskChild(parser_, service_, "RouteTaskCategories", CreateRouteTasksLoader, categoryId_);
+        if (leading.tasks)
+            LoadTaskChild(parser_, service_, "Tasks", CreateTasksLoader, categoryId_);
+        const MVNPtr<ITasks> categoryTasks = service_->GetTasksByCategoryId(categoryId_);
+        if (!categoryTasks)
+            return false;
+        defaultTasks_ = MakeInstance<CTasks>();
+        ReadDefaultTasks(parser_, *defaultTasks_, FirstTaskById(*categoryTasks));
+        return true;
+    }
+
+    // A new item of the element under the cursor: the section's categories,
+    // then the element's own, then the default tasks.
+    template <class Item>
+    MVNPtr<Item> NewItem()
+    {
+        MVNPtr<Item> item = MakeInstance<Item>();
+        SectionCategories::ApplyCategories(parser_, service_, item.get(), defaults_);
+        AppendTasks(*item->GetTasks(), *defaultTasks_);
+        return item;
+    }
+
+    // The section's categories and default tasks alone, for items that
+    // read no categories of their own.
+    void GiveDefaults(IUnitSpecification& item)
+    {
+        if (defaults_)
+            SectionCategories::ApplyDefaultCategories(&item, defaults_.get());
+        AppendTasks(*item.GetTasks(), *defaultTasks_);
+    }
+
+private:
+    XMLparser& parser_;
+    IWLService* service_;
+    std::int32_t categoryId_;
+    MVNPtr<ICategories> defaults_;
+    MVNPtr<ITasks> defaultTasks_;
+};
 
 // Ships give their ranges as whole numbers.
 float ReadLongAsFloat(XMLparser& parser, const char* name)
@@ -52,19 +112,13 @@ CCarsLoader::~CCarsLoader() = default;
 
 bool CCarsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    const MVNPtr<ICategories> defaults = ReadCategoriesChild(parser, service, "DefaultCategories");
-    LoadTaskChild(parser, service, "RouteTaskCategories", CreateRouteTasksLoader, kCarCategoryId);
-    const MVNPtr<IUnitSpecifications> cars = service->GetCarSpecifications();
-    LoadTaskChild(parser, service, "Tasks", CreateTasksLoader, kCarCategoryId);
-    const MVNPtr<ITasks> categoryTasks = service->GetTasksByCategoryId(kCarCategoryId);
-    if (!categoryTasks)
+    GroundSection section(parser, service, kCarCategoryId);
+    if (!section.ReadLeading({.routeTasks = true, .tasks = true}))
         return false;
-    const MVNPtr<ITasks> defaultTasks = ReadSectionDefaultTasks(parser, *categoryTasks);
+    const MVNPtr<IUnitSpecifications> cars = service->GetCarSpecifications();
 
     ForEachChild(parser, "Car", [&] {
-        const MVNPtr<ICarSpecification> car = MakeInstance<CCarSpecification>();
-        ApplyCategories(parser, service, car.get(), defaults);
-        AppendTasks(*car->GetTasks(), *defaultTasks);
+        const MVNPtr<ICarSpecification> car = section.NewItem<CCarSpecification>();
         car->Name = parser.get_attr_str("Name");
         car->CLSID = parser.get_attr_str("CLSID");
         ReadYesFlag(parser, "Singleton", car->Singleton);
@@ -82,16 +136,12 @@ CCarComplexLoader::~CCarComplexLoader() = default;
 
 bool CCarComplexLoader::Load(XMLparser& parser, IWLService* service)
 {
-    const MVNPtr<ICategories> defaults = ReadCategoriesChild(parser, service, "DefaultCategories");
-    const MVNPtr<ITasks> categoryTasks = service->GetTasksByCategoryId(kCarCategoryId);
-    if (!categoryTasks)
+    GroundSection section(parser, service, kCarCategoryId);
+    if (!section.ReadLeading({}))
         return false;
-    const MVNPtr<ITasks> defaultTasks = ReadSectionDefaultTasks(parser, *categoryTasks);
 
     ForEachChild(parser, "CarComplex", [&] {
-        const MVNPtr<IUnitComplexSpecification> complex = MakeInstance<CUnitComplexSpecification>();
-        ApplyCategories(parser, service, complex.get(), defaults);
-        AppendTasks(*complex->GetTasks(), *defaultTasks);
+        const MVNPtr<IUnitComplexSpecification> complex = section.NewItem<CUnitComplexSpecification>();
         complex->Name = parser.get_attr_str("Name");
         complex->CLSID = parser.get_attr_str("CLSID");
         ReadYesFlag(parser, "Singleton", complex->Singleton);
@@ -105,20 +155,13 @@ CShipsLoader::~CShipsLoader() = default;
 
 bool CShipsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    // Without the ship category the section reads as empty.
-    const MVNPtr<ITasks> categoryTasks = service->GetTasksByCategoryId(kShipCategoryId);
-    if (!categoryTasks)
+    GroundSection section(parser, service, kShipCategoryId);
+    if (!section.ReadLeading({.routeTasks = true, .tasks = true, .nothingWithoutCategory = true}))
         return false;
-    const MVNPtr<ICategories> defaults = ReadCategoriesChild(parser, service, "DefaultCategories");
-    LoadTaskChild(parser, service, "RouteTaskCategories", CreateRouteTasksLoader, kShipCategoryId);
     const MVNPtr<IUnitSpecifications> ships = service->GetShipSpecifications();
-    LoadTaskChild(parser, service, "Tasks", CreateTasksLoader, kShipCategoryId);
-    const MVNPtr<ITasks> defaultTasks = ReadSectionDefaultTasks(parser, *categoryTasks);
 
     ForEachChild(parser, "Ship", [&] {
-        const MVNPtr<IShipSpecification> ship = MakeInstance<CShipSpecification>();
-        ApplyCategories(parser, service, ship.get(), defaults);
-        AppendTasks(*ship->GetTasks(), *defaultTasks);
+        const MVNPtr<IShipSpecification> ship = section.NewItem<CShipSpecification>();
         ship->CLSID = parser.get_attr_str("CLSID");
         ship->Name = parser.get_attr_str("Name");
         ReadYesFlag(parser, "Singleton", ship->Singleton);
@@ -136,18 +179,13 @@ CHeliportsLoader::~CHeliportsLoader() = default;
 
 bool CHeliportsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    const MVNPtr<ITasks> categoryTasks = service->GetTasksByCategoryId(kShipCategoryId);
-    if (!categoryTasks)
+    GroundSection section(parser, service, kShipCategoryId);
+    if (!section.ReadLeading({.tasks = true, .nothingWithoutCategory = true}))
         return false;
-    const MVNPtr<ICategories> defaults = ReadCategoriesChild(parser, service, "DefaultCategories");
     const MVNPtr<IUnitSpecifications> heliports = service->GetHeliportSpecifications();
-    LoadTaskChild(parser, service, "Tasks", CreateTasksLoader, kShipCategoryId);
-    const MVNPtr<ITasks> defaultTasks = ReadSectionDefaultTasks(parser, *categoryTasks);
 
     ForEachChild(parser, "Heliport", [&] {
-        const MVNPtr<IHeliportSpecification> heliport = MakeInstance<CHeliportSpecification>();
-        ApplyCategories(parser, service, heliport.get(), defaults);
-        AppendTasks(*heliport->GetTasks(), *defaultTasks);
+        const MVNPtr<IHeliportSpecification> heliport = section.NewItem<CHeliportSpecification>();
         heliport->CLSID = parser.get_attr_str("CLSID");
         heliport->Name = parser.get_attr_str("Name");
         service->RegisterHeliportSpecification(heliport->Name, heliport.get());
@@ -161,21 +199,18 @@ CFortificationsLoader::~CFortificationsLoader() = default;
 
 bool CFortificationsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    const MVNPtr<ITasks> categoryTasks = service->GetTasksByCategoryId(kShipCategoryId);
-    if (!categoryTasks)
+    GroundSection section(parser, service, kShipCategoryId);
+    if (!section.ReadLeading({.nothingWithoutCategory = true}))
         return false;
-    const MVNPtr<ICategories> defaults = ReadCategoriesChild(parser, service, "DefaultCategories");
-    const MVNPtr<ITasks> defaultTasks = ReadSectionDefaultTasks(parser, *categoryTasks);
 
+    // Attributes first; the section's categories only, no own ones.
     ForEachChild(parser, "Fortification", [&] {
         const MVNPtr<IFortificationSpecification> fortification = MakeInstance<CFortificationSpecification>();
         fortification->Name = parser.get_attr_str("Name");
         fortification->CLSID = parser.get_attr_str("CLSID");
         fortification->ShapeName = parser.get_attr_str("ShapeName");
         fortification->Rate = ReadLong(parser, "Rate");
-        if (defaults)
-            ApplyDefaultCategories(fortification.get(), defaults.get());
-        AppendTasks(*fortification->GetTasks(), *defaultTasks);
+        section.GiveDefaults(*fortification);
         service->RegisterFortificationSpecification(fortification->Name, fortification.get());
         service->RegisterObject(fortification->CLSID, fortification.get());
     });

@@ -14,14 +14,15 @@
 #include "handbook/loaders/skills_loader.h"
 #include "handbook/loaders/weapons_loader.h"
 #include "mervane/xml/xml_parser.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 
 namespace {
 
 constexpr const char* kRootName = "Talvex_Registry";
-constexpr const char* kGroupCategoryClsid = "{D51ADA00-2B61-4c7f-A078-361C7C697779}";
-constexpr const char* kTargetPointCategoryClsid = "{B69AC6EB-F611-42c0-95FA-66AB076C548C}";
+constexpr const char* kGroupCategoryClsid = CategoryClsid(CategoryKind::Groups);
+constexpr const char* kTargetPointCategoryClsid = CategoryClsid(CategoryKind::Places);
 
 using LoaderFactory = IXMLNodeLoader* (*)();
 

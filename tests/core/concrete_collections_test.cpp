@@ -190,18 +190,18 @@ TEST(CountriesTest, SearchesSkipCountriesWithoutSpecification)
         country->Specification = specification;
         return country;
     };
-    auto russia = make("{R}", "Russia"), ukraine = make("{U}", "Ukraine"), again = make("{R}", "Russia");
+    auto corvessa = make("{C}", "Corvessa"), norvane = make("{N}", "Norvane"), again = make("{C}", "Corvessa");
     list->Add(bare.get());
-    list->Add(russia.get());
-    list->Add(ukraine.get());
+    list->Add(corvessa.get());
+    list->Add(norvane.get());
     list->Add(again.get());
 
-    EXPECT_EQ(list->Find("{U}"), ukraine);
-    EXPECT_EQ(list->Find("{R}"), russia);
-    EXPECT_EQ(list->FindByName("Ukraine"), ukraine);
-    EXPECT_EQ(list->FindByName("Russia"), russia);
+    EXPECT_EQ(list->Find("{N}"), norvane);
+    EXPECT_EQ(list->Find("{C}"), corvessa);
+    EXPECT_EQ(list->FindByName("Norvane"), norvane);
+    EXPECT_EQ(list->FindByName("Corvessa"), corvessa);
     EXPECT_FALSE(list->Find("{r}"));
-    EXPECT_FALSE(list->FindByName("russia"));
+    EXPECT_FALSE(list->FindByName("corvessa"));
     EXPECT_FALSE(list->Find(""));
     EXPECT_FALSE(list->FindByName(""));
 }

@@ -13,6 +13,7 @@
 #include "mervane/interfaces.h"
 #include "support/fake_elements.h"
 #include "support/process_fixture.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 namespace {
@@ -65,11 +66,11 @@ TEST_F(CountrySpecificationTest, BoardNumbersRunFromZeroToNineHundredNinetyNine)
 TEST_F(CountrySpecificationTest, UnitListsAreMadeOnceForEachCategoryCLSID)
 {
     MVNPtr<ICountrySpecification> country = MakeInstance<CCountrySpecification>();
-    const MVNPtr<IUnitSpecifications> planes = country->GetUnitSpecifications("{C168A850-3C0B-436a-95B5-C4A015552560}");
+    const MVNPtr<IUnitSpecifications> planes = country->GetUnitSpecifications(CategoryClsid(CategoryKind::Planes));
     ASSERT_TRUE(planes);
     EXPECT_TRUE(dynamic_cast<CUnitSpecifications*>(planes.get()));
     EXPECT_EQ(planes->GetCount(), 0);
-    EXPECT_EQ(country->GetUnitSpecifications("{C168A850-3C0B-436a-95B5-C4A015552560}"), planes);
+    EXPECT_EQ(country->GetUnitSpecifications(CategoryClsid(CategoryKind::Planes)), planes);
     EXPECT_NE(country->GetUnitSpecifications("{C168A850-3C0B-436A-95B5-C4A015552560}"), planes)
         << "another letter case is another key";
     EXPECT_NE(country->GetUnitSpecifications(""), planes);
@@ -97,9 +98,9 @@ class CountryTasksTest : public testing::ProcessTest {
 protected:
     void SetUp() override
     {
-        vehicles->WorldTypeID = 7;
-        vehicles->CLSID = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
-        GetWorldService()->RegisterCategoryById(7, vehicles.get());
+        vehicles->WorldTypeID = KindId(CategoryKind::Cars);
+        vehicles->CLSID = CategoryClsid(CategoryKind::Cars);
+        GetWorldService()->RegisterCategoryById(KindId(CategoryKind::Cars), vehicles.get());
     }
 
     MVNPtr<IUnitSpecification> AddUnitType(std::initializer_list<ITask*> tasks)
@@ -128,10 +129,10 @@ protected:
 
 TEST_F(CountryTasksTest, UnitListByCategoryIdIsTheListOfThatCategorysCLSID)
 {
-    const MVNPtr<IUnitSpecifications> byId = country->GetUnitSpecificationsByCategoryId(7);
+    const MVNPtr<IUnitSpecifications> byId = country->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Cars));
     ASSERT_TRUE(byId);
     EXPECT_EQ(byId, country->GetUnitSpecifications(vehicles->CLSID));
-    EXPECT_FALSE(country->GetUnitSpecificationsByCategoryId(8));
+    EXPECT_FALSE(country->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::LandObjects)));
 }
 
 TEST_F(CountryTasksTest, TasksOfACategoryComeOnceEachInTheOrderFirstNamed)
@@ -170,17 +171,17 @@ TEST(CountrySpecificationsTest, SearchesAnswerTheFirstExactMatch)
         country->CLSID = clsid;
         return country;
     };
-    const auto russia = make("Russia", "{R}");
-    const auto ukraine = make("Ukraine", "{U}");
-    const auto again = make("Russia", "{R}");
-    for (const auto& country : {russia, ukraine, again})
+    const auto corvessa = make("Corvessa", "{C}");
+    const auto norvane = make("Norvane", "{N}");
+    const auto again = make("Corvessa", "{C}");
+    for (const auto& country : {corvessa, norvane, again})
         list->Add(country.get());
 
-    EXPECT_EQ(list->Find("{R}"), russia);
-    EXPECT_EQ(list->Find("{U}"), ukraine);
+    EXPECT_EQ(list->Find("{C}"), corvessa);
+    EXPECT_EQ(list->Find("{N}"), norvane);
     EXPECT_FALSE(list->Find("{r}"));
-    EXPECT_EQ(list->FindByName("Russia"), russia);
-    EXPECT_FALSE(list->FindByName("russia"));
+    EXPECT_EQ(list->FindByName("Corvessa"), corvessa);
+    EXPECT_FALSE(list->FindByName("corvessa"));
 }
 
 TEST(CallSignTest, CarriesItsIdInTheWorldTypeIdKeeper)

@@ -56,10 +56,10 @@ TEST(LauncherSpecificationTest, TextureNameFallsBackToTheNameWithDds)
         const char* texture;
         const char* expected;
     } cases[] = {
-        {"R-73", "", "R-73.dds"},
+        {"LM-5", "", "LM-5.dds"},
         {"", "", ".dds"},
-        {"R-73", "r73_skin.bmp", "r73_skin.bmp"},
-        {"R-73", "", "R-73.dds"},
+        {"LM-5", "lm5_skin.bmp", "lm5_skin.bmp"},
+        {"LM-5", "", "LM-5.dds"},
     };
     for (const auto& c : cases) {
         launcher->Name = c.name;
@@ -99,8 +99,8 @@ TEST(LauncherSpecificationsTest, ContainsGoesByIdentity)
     MVNPtr<ILauncherSpecifications> list = MakeInstance<CLauncherSpecifications>();
     MVNPtr<ILauncherSpecification> listed(CreateLauncherSpecification(), adopt);
     MVNPtr<ILauncherSpecification> twin(CreateLauncherSpecification(), adopt);
-    listed->Name = twin->Name = "R-73";
-    listed->CLSID = twin->CLSID = "{R73}";
+    listed->Name = twin->Name = "LM-5";
+    listed->CLSID = twin->CLSID = "{LM5}";
     list->Add(listed.get());
 
     EXPECT_TRUE(list->Contains(listed.get()));

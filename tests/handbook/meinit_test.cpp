@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/lists.h"
 #include "support/process_fixture.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 namespace {
@@ -29,11 +30,11 @@ using testing::WorldTypeIds;
 const std::string kSample = std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml";
 
 // Fixed by the system.
-constexpr const char* kPlaneGroups = "{C168A850-3C0B-436a-95B5-C4A015552560}";
-constexpr const char* kHelicopterGroups = "{828CEADE-3F1D-40aa-93CE-8CDB73FE2710}";
-constexpr const char* kShipGroups = "{AAFD44F1-C080-4572-9465-3A52C46F2A45}";
-constexpr const char* kVehicleGroups = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
-constexpr const char* kStaticObjects = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
+constexpr const char* kPlaneGroups = CategoryClsid(CategoryKind::Planes);
+constexpr const char* kHelicopterGroups = CategoryClsid(CategoryKind::Helicopters);
+constexpr const char* kShipGroups = CategoryClsid(CategoryKind::Ships);
+constexpr const char* kVehicleGroups = CategoryClsid(CategoryKind::Cars);
+constexpr const char* kStaticObjects = CategoryClsid(CategoryKind::Statics);
 constexpr const char* kDefaultSeason = "{E87084B2-8469-46F1-8FDB-71A2F73E97B6}";
 constexpr const char* kTerrainObject = "{CD1842EE-C112-4231-938B-D6B0920FBE8A}";
 
@@ -145,19 +146,21 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
     // Tasks by the group category they are filed under; helicopters copy the aeroplane tasks.
     const std::vector<std::string> planeTasks{"Intercept",      "Escort",    "Ground Attack", "Strike",
                                               "Reconnaissance", "Transport", "Ferry Flight"};
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(2)), planeTasks);
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(3)), planeTasks);
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(7)),
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))), planeTasks);
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Helicopters))), planeTasks);
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Cars))),
               (std::vector<std::string>{"Patrol", "Air Defence", "Fire Support", "Supply"}));
-    EXPECT_EQ(Names(service.GetTasksByCategoryId(4)),
+    EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Ships))),
               (std::vector<std::string>{"Convoy", "Anti-Ship Strike", "Coastal Patrol", "Coastal Defence",
                                         "Helicopter Service"}));
-    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(2)),
+    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Planes))),
               (std::vector<std::string>{"Take Off", "Landing", "Turning Point", "Orbit", "Attack Target", "Hover",
                                         "Land at Site"}));
-    EXPECT_EQ(service.GetRouteTasksByCategoryId(3)->GetCount(), 0);
-    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(7)), (std::vector<std::string>{"On Road", "Off Road"}));
-    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(4)), (std::vector<std::string>{"Waypoint", "Hold Position"}));
+    EXPECT_EQ(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Helicopters))->GetCount(), 0);
+    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Cars))),
+              (std::vector<std::string>{"On Road", "Off Road"}));
+    EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Ships))),
+              (std::vector<std::string>{"Waypoint", "Hold Position"}));
 
     // What each category lists, through the section defaults and the items' own categories.
     const struct {
@@ -200,18 +203,18 @@ TEST_F(SampleHandbookTest, FixedCategoriesCarryTheirIdsAndTheTargetPointTakesIts
         const char* clsid;
         const char* name;
     } fixed[] = {
-        {2, kPlaneGroups, "Airplanes"},
-        {3, kHelicopterGroups, "Helicopters"},
-        {4, kShipGroups, "Ships"},
-        {7, kVehicleGroups, "Ground Vehicles"},
-        {8, "{AB46BAAE-F87E-40f9-A4F6-9F045251E14D}", "Trains"},
-        {9, "{A52A8FE3-9F6D-4d4a-8AF9-76563F256BA0}", "Airfields"},
-        {10, "{B69AC6EB-F611-42c0-95FA-66AB076C548C}", "Reference Point"},
-        {11, "{D51ADA00-2B61-4c7f-A078-361C7C697779}", "Groups"},
-        {12, kStaticObjects, "Static Objects"},
-        {16, "{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}", "Land Objects"},
-        {28, "{7F1597F0-88EB-41cb-A04E-E9A4D5EF7466}", "Heliports"},
-        {29, "{E6490BAB-7129-4d23-9023-1CFE810886EF}", "Fortified Areas"},
+        {KindId(CategoryKind::Planes), CategoryClsid(CategoryKind::Planes), "Airplanes"},
+        {KindId(CategoryKind::Helicopters), CategoryClsid(CategoryKind::Helicopters), "Helicopters"},
+        {KindId(CategoryKind::Ships), CategoryClsid(CategoryKind::Ships), "Ships"},
+        {KindId(CategoryKind::Cars), CategoryClsid(CategoryKind::Cars), "Ground Vehicles"},
+        {KindId(CategoryKind::LandObjects), CategoryClsid(CategoryKind::LandObjects), "Trains"},
+        {KindId(CategoryKind::Airports), CategoryClsid(CategoryKind::Airports), "Airfields"},
+        {KindId(CategoryKind::Places), CategoryClsid(CategoryKind::Places), "Reference Point"},
+        {KindId(CategoryKind::Groups), CategoryClsid(CategoryKind::Groups), "Groups"},
+        {KindId(CategoryKind::Statics), CategoryClsid(CategoryKind::Statics), "Static Objects"},
+        {KindId(CategoryKind::Launchers), CategoryClsid(CategoryKind::Launchers), "Land Objects"},
+        {KindId(CategoryKind::Fortifications), CategoryClsid(CategoryKind::Fortifications), "Heliports"},
+        {KindId(CategoryKind::Heliports), CategoryClsid(CategoryKind::Heliports), "Fortified Areas"},
         {100, "{AED565C9-E72F-4724-BC73-6372DD65D7B0}", "Cannons"},
     };
     for (const auto& expected : fixed) {
@@ -483,7 +486,7 @@ TEST_F(SampleHandbookTest, GroundUnitsComplexesAndGroundObjects)
     EXPECT_EQ(bridge->Name, "Steel Bridge");
     EXPECT_EQ(service.FindLandObjectSpecification(kBridge), bridge);
     EXPECT_EQ(Clsids(bridge->GetCategories()),
-              (std::vector<std::string>{"{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}", kBridges}));
+              (std::vector<std::string>{CategoryClsid(CategoryKind::Launchers), kBridges}));
     EXPECT_FALSE(service.FindObject(kBridge)) << "ground objects stay out of the general registry";
 
     // The land object a map position resolves to is made from the terrain object.
@@ -509,8 +512,8 @@ TEST_F(SampleHandbookTest, CountriesOfferTheirUnitsPaintSchemesAndCallSigns)
 
     EXPECT_EQ(Names(arvenia->GetUnitSpecifications(kPlaneGroups)),
               (std::vector<std::string>{"Stormcrest V-12", "Ironwing B-40", "Larkspur LT-3", "Corvan C-60"}));
-    EXPECT_EQ(arvenia->GetUnitSpecificationsByCategoryId(3)->GetCount(), 2);
-    EXPECT_EQ(Clsids(arvenia->GetUnitSpecificationsByCategoryId(7)).back(), kVeylaBattery);
+    EXPECT_EQ(arvenia->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Helicopters))->GetCount(), 2);
+    EXPECT_EQ(Clsids(arvenia->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Cars))).back(), kVeylaBattery);
     // Every unit is offered as a static object too, each once, in file order.
     const MVNPtr<IUnitSpecifications> statics = arvenia->GetUnitSpecifications(kStaticObjects);
     ASSERT_EQ(statics->GetCount(), 4 + 2 + 6 + 2 + 3);
@@ -537,7 +540,8 @@ TEST_F(SampleHandbookTest, CountriesOfferTheirUnitsPaintSchemesAndCallSigns)
 
     const MVNPtr<ICountrySpecification> miravel = Registered<ICountrySpecification>(service, kMiravel);
     ASSERT_TRUE(miravel);
-    EXPECT_EQ(miravel->GetUnitSpecificationsByCategoryId(7)->GetCount(), 0) << "fields no vehicles";
+    EXPECT_EQ(miravel->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Cars))->GetCount(), 0)
+        << "fields no vehicles";
     EXPECT_EQ(Names(miravel->GetCallSigns()), std::vector<std::string>{"Heron"});
 }
 
@@ -552,23 +556,24 @@ TEST_F(SampleHandbookTest, AirportsKeepTheirIdsRatesAndCategories)
     EXPECT_EQ(WorldTypeId(harven), 1);
     EXPECT_EQ(harven->Rate, 50);
     EXPECT_EQ(Clsids(harven->GetCategories()),
-              (std::vector<std::string>{"{A52A8FE3-9F6D-4d4a-8AF9-76563F256BA0}", kMilitaryFields}));
+              (std::vector<std::string>{CategoryClsid(CategoryKind::Airports), kMilitaryFields}));
     EXPECT_EQ(WorldTypeId(service.GetAirportSpecifications()->GetItem(4)), 4);
 }
 
 TEST_F(SampleHandbookTest, LoadingTwiceAddsASecondSetBehindTheFirst)
 {
     LoadSample();
-    const MVNPtr<ICategory> planeGroups = Service().FindCategoryById(2);
+    const MVNPtr<ICategory> planeGroups = Service().FindCategoryById(KindId(CategoryKind::Planes));
     const MVNPtr<ICarSpecification> firstTank = Service().FindCarSpecification("Halvard MBT-3");
     LoadSample();
     IWLService& service = Service();
 
-    EXPECT_EQ(service.FindCategoryById(2), planeGroups) << "the first definition of a category stays";
+    EXPECT_EQ(service.FindCategoryById(KindId(CategoryKind::Planes)), planeGroups)
+        << "the first definition of a category stays";
     EXPECT_EQ(service.GetCarSpecifications()->GetCount(), 12);
     EXPECT_EQ(service.GetCountrySpecifications()->GetCount(), 6);
     EXPECT_EQ(service.GetAirportSpecifications()->GetCount(), 8);
-    EXPECT_EQ(service.GetTasksByCategoryId(2)->GetCount(), 14);
+    EXPECT_EQ(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))->GetCount(), 14);
     const MVNPtr<ICarSpecification> secondTank = service.FindCarSpecification("Halvard MBT-3");
     EXPECT_NE(secondTank, firstTank);
     EXPECT_EQ(service.GetCarSpecifications()->GetItem(7), secondTank);
@@ -669,7 +674,7 @@ TEST_F(SampleHandbookTest, AnotherRootLoadsNothingButTheBuiltInItems)
     const ScratchFile copy(text);
 
     ASSERT_TRUE(Service().LoadHandBook(copy.Path()));
-    EXPECT_FALSE(Service().FindCategoryById(2));
+    EXPECT_FALSE(Service().FindCategoryById(KindId(CategoryKind::Planes)));
     EXPECT_FALSE(Service().FindObject(kStormcrest));
     EXPECT_EQ(Service().GetCountrySpecifications()->GetCount(), 0);
     EXPECT_EQ(Service().GetSeasons()->GetCount(), 0);
@@ -685,7 +690,7 @@ TEST_F(SampleHandbookTest, AFileThatDoesNotLoadRegistersNothing)
 
     for (const std::string& path : {cut.Path(), missing.Path()}) {
         EXPECT_FALSE(Service().LoadHandBook(path)) << path;
-        EXPECT_FALSE(Service().FindCategoryById(2)) << path;
+        EXPECT_FALSE(Service().FindCategoryById(KindId(CategoryKind::Planes))) << path;
         EXPECT_FALSE(Service().FindObject(kWisp)) << path;
         EXPECT_EQ(Service().GetSkills()->GetCount(), 0) << path;
     }

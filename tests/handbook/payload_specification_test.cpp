@@ -148,9 +148,9 @@ protected:
     }
 
     MVNPtr<IPylonSpecification> pylon = MakeInstance<CPylonSpecification>();
-    MVNPtr<ILauncherSpecification> a = MakeLauncher("R-73", 105.0f);
-    MVNPtr<ILauncherSpecification> b = MakeLauncher("R-27", 253.0f);
-    MVNPtr<ILauncherSpecification> twinOfB = MakeLauncher("R-27", 253.0f);
+    MVNPtr<ILauncherSpecification> a = MakeLauncher("LM-5", 105.0f);
+    MVNPtr<ILauncherSpecification> b = MakeLauncher("LM-8", 253.0f);
+    MVNPtr<ILauncherSpecification> twinOfB = MakeLauncher("LM-8", 253.0f);
 };
 
 TEST_F(PylonTest, StartsAtZeroWithoutWeaponCategories)

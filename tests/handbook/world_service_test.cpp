@@ -19,6 +19,7 @@
 #include "mervane/interfaces.h"
 #include "support/fake_elements.h"
 #include "support/process_fixture.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 namespace {
@@ -173,7 +174,7 @@ TEST_F(WorldServiceTest, NameKeysCompareExactly)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     for (const auto& map : StringKeyedMaps())
-        ExpectKeyedBehaviour(*service, map, std::string("MiG-29"), {std::string("mig-29"), std::string("MiG-29 ")});
+        ExpectKeyedBehaviour(*service, map, std::string("Skarn F-9"), {std::string("skarn f-9"), std::string("Skarn F-9 ")});
 }
 
 TEST_F(WorldServiceTest, IdKeysAreWhole32BitNumbers)
@@ -193,9 +194,9 @@ TEST_F(WorldServiceTest, MapsAreSeparate)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     MVNPtr<IPlaneSpecification> plane = MakeInstance<CPlaneSpecification>();
-    service->RegisterPlaneSpecification("Su-27", plane.get());
-    EXPECT_FALSE(service->FindHelicopterSpecification("Su-27"));
-    EXPECT_FALSE(service->FindObject("Su-27"));
+    service->RegisterPlaneSpecification("Tarrow F-5", plane.get());
+    EXPECT_FALSE(service->FindHelicopterSpecification("Tarrow F-5"));
+    EXPECT_FALSE(service->FindObject("Tarrow F-5"));
 
     MVNPtr<ITask> task = MakeInstance<FakeTask>();
     service->RegisterTask("{T}", task.get());
@@ -272,19 +273,19 @@ TEST_F(WorldServiceTest, AnItemAddedThroughOneAnswerIsSeenThroughTheNext)
 TEST_F(WorldServiceTest, TasksByCategoryIdGoThroughTheCategoryOfThatId)
 {
     const MVNPtr<IWLService> service = GetWorldService();
-    EXPECT_FALSE(service->GetTasksByCategoryId(7));
-    EXPECT_FALSE(service->GetRouteTasksByCategoryId(7));
+    EXPECT_FALSE(service->GetTasksByCategoryId(KindId(CategoryKind::Cars)));
+    EXPECT_FALSE(service->GetRouteTasksByCategoryId(KindId(CategoryKind::Cars)));
 
     MVNPtr<ICategory> category(CreateCategory(), adopt);
-    category->WorldTypeID = 7;
-    service->RegisterCategoryById(7, category.get());
-    const MVNPtr<ITasks> tasks = service->GetTasksByCategoryId(7);
+    category->WorldTypeID = KindId(CategoryKind::Cars);
+    service->RegisterCategoryById(KindId(CategoryKind::Cars), category.get());
+    const MVNPtr<ITasks> tasks = service->GetTasksByCategoryId(KindId(CategoryKind::Cars));
     ASSERT_TRUE(tasks);
     EXPECT_EQ(tasks, service->GetCategoryTasks(category.get()));
-    const MVNPtr<IRouteTasks> routeTasks = service->GetRouteTasksByCategoryId(7);
+    const MVNPtr<IRouteTasks> routeTasks = service->GetRouteTasksByCategoryId(KindId(CategoryKind::Cars));
     ASSERT_TRUE(routeTasks);
     EXPECT_EQ(routeTasks, service->GetCategoryRouteTasks(category.get()));
-    EXPECT_FALSE(service->GetTasksByCategoryId(8));
+    EXPECT_FALSE(service->GetTasksByCategoryId(KindId(CategoryKind::LandObjects)));
 }
 
 TEST_F(WorldServiceTest, AFreshServiceHoldsTheBuiltInsAndEmptyLists)

@@ -11,15 +11,16 @@
 #include "mervane/interfaces.h"
 #include "support/lists.h"
 #include "support/process_fixture.h"
+#include "world/category_kinds.h"
 
 namespace mervane::testing {
 
 // Fixed category CLSIDs the fixtures use.
-inline constexpr const char* kPlaneGroupClsid = "{C168A850-3C0B-436a-95B5-C4A015552560}";
-inline constexpr const char* kHelicopterGroupClsid = "{828CEADE-3F1D-40aa-93CE-8CDB73FE2710}";
-inline constexpr const char* kStaticGroupClsid = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
-inline constexpr const char* kTargetPointCategoryClsid = "{B69AC6EB-F611-42c0-95FA-66AB076C548C}";
-inline constexpr const char* kGroupCategoryClsid = "{D51ADA00-2B61-4c7f-A078-361C7C697779}";
+inline constexpr const char* kPlaneGroupClsid = CategoryClsid(CategoryKind::Planes);
+inline constexpr const char* kHelicopterGroupClsid = CategoryClsid(CategoryKind::Helicopters);
+inline constexpr const char* kStaticGroupClsid = CategoryClsid(CategoryKind::Statics);
+inline constexpr const char* kTargetPointCategoryClsid = CategoryClsid(CategoryKind::Places);
+inline constexpr const char* kGroupCategoryClsid = CategoryClsid(CategoryKind::Groups);
 
 // Loads handbook fixtures of tests/data/handbook into a fresh process-wide
 // service.

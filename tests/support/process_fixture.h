@@ -9,6 +9,7 @@
 #include "handbook/service.h"
 #include "world/services.h"
 #include "mervane/platform/debug_output.h"
+#include "world/services.h"
 
 namespace mervane::testing {
 
@@ -19,6 +20,7 @@ inline void ResetProcessWideObjects()
     ReleaseWorldService();
     InstallCurrentMissionSource(nullptr);
     SetDebugSink({});
+    InstallCurrentMissionSource(nullptr);
 }
 
 // Base of every test that touches a process-wide object. The reset runs in

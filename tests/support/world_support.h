@@ -69,8 +69,8 @@ inline MVNPtr<IPylonSpecification> AddPylon(IPlaneSpecification& plane, float z,
 inline MVNPtr<CPlaneSpecification> MakePlaneSpecification(float emptyWeight, float maxTakeOff, float maxFuel)
 {
     auto plane = MakeInstance<CPlaneSpecification>();
-    plane->Name = "Kestrel";
-    plane->CLSID = "{KESTREL}";
+    plane->Name = "Wrenmoor W-2";
+    plane->CLSID = "{WRENMOOR}";
     plane->EmptyWeight = emptyWeight;
     plane->MaxTakeOffWeight = maxTakeOff;
     plane->MaxFuelWeight = maxFuel;

@@ -219,6 +219,9 @@ public:
     ~ICountry() override;
 
     virtual MVNPtr<IUnits> GetUnits(ICategory* category) = 0;
+    // The new group's route starts at the start time of the country's own
+    // mission; only a country bound to no mission reads the runtime world's
+    // current one.
     virtual MVNPtr<IGroup> CreateGroup(std::int32_t kind) = 0;
     virtual MVNPtr<ICommanders> GetCommanders(std::int32_t kind, std::int32_t skillID) = 0;
     // kind is a category kind, or 1 for all groups, or 30 for planes then
@@ -355,7 +358,8 @@ public:
     ~ICommander() override;
 
     virtual MVNPtr<ISkill> GetSkill() = 0;
-    // The current mission may refuse the skill.
+    // The commander's own mission may refuse the skill; only a commander
+    // bound to no mission asks the runtime world's current one.
     virtual void SetSkill(ISkill* skill) = 0;
 
     std::string Name;

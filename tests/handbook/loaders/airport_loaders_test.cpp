@@ -20,14 +20,14 @@ protected:
 TEST_F(AirportLoadersTest, AirportsAreListedInFileOrderWithDuplicates)
 {
     const MVNPtr<IAirportSpecifications> airports = service_->GetAirportSpecifications();
-    EXPECT_THAT(Names(airports), ElementsAre("Kobuleti", "Kobuleti again"));
-    EXPECT_EQ(Find<IAirportSpecification>("{kobuleti}"), airports->GetItem(2)) << "the later one is registered";
+    EXPECT_THAT(Names(airports), ElementsAre("Pellham", "Pellham again"));
+    EXPECT_EQ(Find<IAirportSpecification>("{pellham}"), airports->GetItem(2)) << "the later one is registered";
 
     const MVNPtr<IAirportSpecification> first = airports->GetItem(1);
     EXPECT_EQ(MVNPtr<IWorldTypeIDKeeper>(first)->WorldTypeID, 21);
     EXPECT_EQ(first->Rate, 30);
     EXPECT_THAT(Clsids(first->GetCategories()), ElementsAre("{runway}", "{helipad}"));
-    EXPECT_TRUE(Category("{helipad}")->GetSpecifications()->Find("{kobuleti}"));
+    EXPECT_TRUE(Category("{helipad}")->GetSpecifications()->Find("{pellham}"));
 }
 
 TEST_F(AirportLoadersTest, GroundObjectsAreFoundByWorldIdAndClsidOnly)

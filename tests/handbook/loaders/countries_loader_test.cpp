@@ -8,7 +8,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr const char* kVehiclesClsid = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
+constexpr const char* kVehiclesClsid = CategoryClsid(CategoryKind::Cars);
 
 class CountriesLoaderTest : public HandBookTest {
 protected:
@@ -16,24 +16,24 @@ protected:
     {
         HandBookTest::SetUp();
         ASSERT_TRUE(Load({"categories.xml", "countries.xml"}));
-        russia_ = Find<ICountrySpecification>("{russia}");
-        ASSERT_TRUE(russia_);
+        corvessa_ = Find<ICountrySpecification>("{corvessa}");
+        ASSERT_TRUE(corvessa_);
     }
 
-    MVNPtr<ICountrySpecification> russia_;
+    MVNPtr<ICountrySpecification> corvessa_;
 };
 
 TEST_F(CountriesLoaderTest, EveryCountryIsReadFromItsOwnElement)
 {
     // Countries without "Units" or "CallNames" leave the ones after them intact.
-    EXPECT_THAT(Names(service_->GetCountrySpecifications()), ElementsAre("Russia", "No units", "No call names", "USA"));
-    const MVNPtr<ICountrySpecification> usa = Find<ICountrySpecification>("{usa}");
-    ASSERT_TRUE(usa);
-    EXPECT_EQ(usa->ShortName, "US");
-    EXPECT_EQ(usa->WorldTypeID, 2);
-    EXPECT_EQ(usa->Flag->Name, "us");
-    EXPECT_EQ(usa->GetUnitSpecifications(kStaticGroupClsid)->GetCount(), 0);
-    EXPECT_EQ(usa->GetCallSigns()->GetCount(), 0);
+    EXPECT_THAT(Names(service_->GetCountrySpecifications()), ElementsAre("Corvessa", "No units", "No call names", "Veldran"));
+    const MVNPtr<ICountrySpecification> veldran = Find<ICountrySpecification>("{veldran}");
+    ASSERT_TRUE(veldran);
+    EXPECT_EQ(veldran->ShortName, "VLD");
+    EXPECT_EQ(veldran->WorldTypeID, 2);
+    EXPECT_EQ(veldran->Flag->Name, "vld");
+    EXPECT_EQ(veldran->GetUnitSpecifications(kStaticGroupClsid)->GetCount(), 0);
+    EXPECT_EQ(veldran->GetCallSigns()->GetCount(), 0);
 
     EXPECT_THAT(Names(Find<ICountrySpecification>("{no-units}")->GetCallSigns()), ElementsAre("X-RAY"));
     EXPECT_THAT(Names(Find<ICountrySpecification>("{no-call-names}")->GetUnitSpecifications(kVehiclesClsid)),
@@ -43,27 +43,27 @@ TEST_F(CountriesLoaderTest, EveryCountryIsReadFromItsOwnElement)
 
 TEST_F(CountriesLoaderTest, StaticUnitsAreOfferedOnlyAsStaticObjects)
 {
-    EXPECT_EQ(russia_->Name, "Russia");
-    EXPECT_EQ(russia_->ShortName, "RUS");
-    EXPECT_EQ(russia_->Flag->Name, "ru");
+    EXPECT_EQ(corvessa_->Name, "Corvessa");
+    EXPECT_EQ(corvessa_->ShortName, "CRV");
+    EXPECT_EQ(corvessa_->Flag->Name, "crv");
     // The bunker is a static unit type; the unknown entry is skipped.
-    EXPECT_THAT(Names(russia_->GetUnitSpecifications(kVehiclesClsid)), ElementsAre("Tank"));
-    EXPECT_THAT(Names(russia_->GetUnitSpecifications(kPlaneGroupClsid)), ElementsAre("MiG-29", "Tank"));
-    EXPECT_THAT(Names(russia_->GetUnitSpecifications(kStaticGroupClsid)), ElementsAre("Tank", "Bunker", "MiG-29"))
+    EXPECT_THAT(Names(corvessa_->GetUnitSpecifications(kVehiclesClsid)), ElementsAre("Tank"));
+    EXPECT_THAT(Names(corvessa_->GetUnitSpecifications(kPlaneGroupClsid)), ElementsAre("Skarn F-9", "Tank"));
+    EXPECT_THAT(Names(corvessa_->GetUnitSpecifications(kStaticGroupClsid)), ElementsAre("Tank", "Bunker", "Skarn F-9"))
         << "every unit, each once";
 }
 
 TEST_F(CountriesLoaderTest, PaintSchemesAreKeptPerUnit)
 {
-    const MVNPtr<IUnitSpecification> mig = Find<IUnitSpecification>("{mig29}");
-    EXPECT_THAT(Names(russia_->GetPaintSchemes(mig.get())), ElementsAre("Grey", "Desert"));
+    const MVNPtr<IUnitSpecification> skarn = Find<IUnitSpecification>("{skarn}");
+    EXPECT_THAT(Names(corvessa_->GetPaintSchemes(skarn.get())), ElementsAre("Grey", "Desert"));
     const MVNPtr<IUnitSpecification> tank = Find<IUnitSpecification>("{tank}");
-    EXPECT_EQ(russia_->GetPaintSchemes(tank.get())->GetCount(), 0);
+    EXPECT_EQ(corvessa_->GetPaintSchemes(tank.get())->GetCount(), 0);
 }
 
 TEST_F(CountriesLoaderTest, CallSignsAreNamedByTheirText)
 {
-    const MVNPtr<ICallSigns> callSigns = russia_->GetCallSigns();
+    const MVNPtr<ICallSigns> callSigns = corvessa_->GetCallSigns();
     EXPECT_THAT(Names(callSigns), ElementsAre("ALPHA", "BRAVO"));
     EXPECT_EQ(MVNPtr<IWorldTypeIDKeeper>(callSigns->GetItem(1))->WorldTypeID, 3);
     EXPECT_EQ(MVNPtr<IWorldTypeIDKeeper>(callSigns->GetItem(2))->WorldTypeID, 0);

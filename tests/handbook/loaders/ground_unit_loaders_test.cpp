@@ -19,24 +19,24 @@ protected:
 
 TEST_F(GroundUnitLoadersTest, CarsTakeTheirFieldsCategoriesAndDefaultTasks)
 {
-    const MVNPtr<ICarSpecification> t72 = Find<ICarSpecification>("{t72}");
-    ASSERT_TRUE(t72);
-    EXPECT_EQ(t72->Name, "T-72");
-    EXPECT_TRUE(t72->Singleton);
-    EXPECT_EQ(t72->Rate, 10);
-    EXPECT_FLOAT_EQ(t72->DetectionRange, 2500.5f);
-    EXPECT_FLOAT_EQ(t72->ThreatRange, 1000.0f);
-    EXPECT_THAT(Clsids(t72->GetCategories()), ElementsAre("{armor}", "{fighter}"));
-    EXPECT_TRUE(Category("{fighter}")->GetSpecifications()->Find("{t72}"));
+    const MVNPtr<ICarSpecification> grennic = Find<ICarSpecification>("{grennic}");
+    ASSERT_TRUE(grennic);
+    EXPECT_EQ(grennic->Name, "Grennic MT-5");
+    EXPECT_TRUE(grennic->Singleton);
+    EXPECT_EQ(grennic->Rate, 10);
+    EXPECT_FLOAT_EQ(grennic->DetectionRange, 2500.5f);
+    EXPECT_FLOAT_EQ(grennic->ThreatRange, 1000.0f);
+    EXPECT_THAT(Clsids(grennic->GetCategories()), ElementsAre("{armor}", "{fighter}"));
+    EXPECT_TRUE(Category("{fighter}")->GetSpecifications()->Find("{grennic}"));
     // Three default WorldIDs, one of which is no vehicle task.
-    EXPECT_THAT(Names(t72->GetTasks()), ElementsAre("Defend", "Attack"));
-    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(7)), ElementsAre("On road"));
+    EXPECT_THAT(Names(grennic->GetTasks()), ElementsAre("Defend", "Attack"));
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Cars))), ElementsAre("On road"));
 }
 
 TEST_F(GroundUnitLoadersTest, TheCarListKeepsEveryCarWhileTheMapKeepsTheLaterName)
 {
-    EXPECT_THAT(Clsids(service_->GetCarSpecifications()), ElementsAre("{t72}", "{t72-late}", "{truck}"));
-    EXPECT_EQ(service_->FindCarSpecification("T-72")->CLSID, "{t72-late}");
+    EXPECT_THAT(Clsids(service_->GetCarSpecifications()), ElementsAre("{grennic}", "{grennic-late}", "{truck}"));
+    EXPECT_EQ(service_->FindCarSpecification("Grennic MT-5")->CLSID, "{grennic-late}");
 }
 
 TEST_F(GroundUnitLoadersTest, ACarComplexHoldsTheMembersThatResolveAndHaveAPosition)
@@ -57,23 +57,23 @@ TEST_F(GroundUnitLoadersTest, ACarComplexHoldsTheMembersThatResolveAndHaveAPosit
     EXPECT_FLOAT_EQ(truck->Position->Course, 1.5f);
     EXPECT_DOUBLE_EQ(truck->Position->Altitude, 0.0);
     const MVNPtr<IUnitComplexItemSpecification> tank = items->GetItem(2);
-    EXPECT_EQ(tank->UnitSpecification->CLSID, "{t72}");
+    EXPECT_EQ(tank->UnitSpecification->CLSID, "{grennic}");
     EXPECT_DOUBLE_EQ(tank->Position->Longitude, 1.0);
     EXPECT_FLOAT_EQ(tank->Position->Course, 0.0f);
 }
 
 TEST_F(GroundUnitLoadersTest, ShipsReadTheirRangesAsWholeNumbers)
 {
-    const MVNPtr<IShipSpecification> ship = service_->FindShipSpecification("Kuznetsov");
+    const MVNPtr<IShipSpecification> ship = service_->FindShipSpecification("Valmora");
     ASSERT_TRUE(ship);
-    EXPECT_EQ(ship->CLSID, "{kuznetsov}");
+    EXPECT_EQ(ship->CLSID, "{valmora}");
     EXPECT_TRUE(ship->Singleton);
     EXPECT_EQ(ship->Rate, 100);
     EXPECT_FLOAT_EQ(ship->DetectionRange, 2500.0f);
     EXPECT_FLOAT_EQ(ship->ThreatRange, 12.0f) << "12.5 rounds to even as an integer";
     EXPECT_THAT(Names(ship->GetTasks()), ElementsAre("Patrol")) << "a vehicle task is no ship task";
-    EXPECT_THAT(Clsids(service_->GetShipSpecifications()), ElementsAre("{kuznetsov}"));
-    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(4)), ElementsAre("Sail"));
+    EXPECT_THAT(Clsids(service_->GetShipSpecifications()), ElementsAre("{valmora}"));
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Ships))), ElementsAre("Sail"));
 }
 
 TEST_F(GroundUnitLoadersTest, FortificationsTakeOnlyTheSectionsCategories)
@@ -104,7 +104,7 @@ using MissingElementTest = HandBookTest;
 TEST_F(MissingElementTest, SectionsWithoutDefaultTasksStillLoadTheirItems)
 {
     ASSERT_TRUE(Load({"categories.xml", "without_default_tasks.xml"}));
-    for (const char* clsid : {"{su25}", "{mi8}", "{truck}", "{battery}", "{kuznetsov}", "{bunker}", "{pad}"}) {
+    for (const char* clsid : {"{brannock}", "{orvel}", "{truck}", "{battery}", "{valmora}", "{bunker}", "{pad}"}) {
         SCOPED_TRACE(clsid);
         const MVNPtr<IUnitSpecification> unit = Find<IUnitSpecification>(clsid);
         ASSERT_TRUE(unit);
@@ -115,7 +115,7 @@ TEST_F(MissingElementTest, SectionsWithoutDefaultTasksStillLoadTheirItems)
 TEST_F(MissingElementTest, SectionsWithoutTheShipCategoryReadAsEmpty)
 {
     ASSERT_TRUE(Load({"without_ship_category.xml"}));
-    for (const char* clsid : {"{kuznetsov}", "{bunker}", "{pad}"})
+    for (const char* clsid : {"{valmora}", "{bunker}", "{pad}"})
         EXPECT_FALSE(service_->FindObject(clsid)) << clsid;
     EXPECT_EQ(service_->GetShipSpecifications()->GetCount(), 0);
     EXPECT_EQ(service_->GetHeliportSpecifications()->GetCount(), 0);

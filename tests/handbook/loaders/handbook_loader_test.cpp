@@ -57,10 +57,10 @@ TEST_F(HandBookLoaderTest, AMissingSectionLeavesTheLaterOnesLoaded)
     EXPECT_EQ(service_->GetSeasons()->GetCount(), 0);
     EXPECT_THAT(Names(service_->GetSkills()), ElementsAre("Rookie"));
     EXPECT_TRUE(service_->FindCarSpecification("Truck"));
-    EXPECT_THAT(Names(Find<ICountrySpecification>("{russia}")->GetUnitSpecifications(
-                    "{6CAE2420-8E36-40f3-8586-E853AADB9199}")),
+    EXPECT_THAT(Names(Find<ICountrySpecification>("{corvessa}")->GetUnitSpecifications(
+                    CategoryClsid(CategoryKind::Cars))),
                 ElementsAre("Truck"));
-    EXPECT_THAT(Names(service_->GetAirportSpecifications()), ElementsAre("Kobuleti"));
+    EXPECT_THAT(Names(service_->GetAirportSpecifications()), ElementsAre("Pellham"));
 }
 
 TEST_F(HandBookLoaderTest, WithoutUnitsNothingIsReadInTheirPlace)
@@ -68,7 +68,7 @@ TEST_F(HandBookLoaderTest, WithoutUnitsNothingIsReadInTheirPlace)
     ASSERT_TRUE(Load({"without_units.xml"}));
     EXPECT_EQ(service_->GetSkills()->GetCount(), 0) << "a Skill beside the sections is not a skill";
     EXPECT_TRUE(service_->FindSeason("Winter"));
-    EXPECT_TRUE(Find<ICountrySpecification>("{russia}"));
+    EXPECT_TRUE(Find<ICountrySpecification>("{corvessa}"));
     EXPECT_EQ(service_->GetAirportSpecifications()->GetCount(), 1);
 }
 
@@ -76,8 +76,8 @@ TEST_F(HandBookLoaderTest, WithoutCategoriesTheWeaponCategoriesAreNotDefinitions
 {
     ASSERT_TRUE(Load({"without_categories_section.xml"}));
     EXPECT_FALSE(service_->FindObject("{missiles}"));
-    EXPECT_FALSE(service_->FindCategoryById(2));
-    EXPECT_FALSE(service_->FindObject("{r60}")) << "its category is unknown";
+    EXPECT_FALSE(service_->FindCategoryById(KindId(CategoryKind::Planes)));
+    EXPECT_FALSE(service_->FindObject("{lm3}")) << "its category is unknown";
     EXPECT_EQ(service_->GetAirportSpecifications()->GetCount(), 1);
 }
 
@@ -90,7 +90,7 @@ TEST_F(HandBookLoaderTest, AMissingAircraftSectionMakesNoCannon)
 TEST_F(HandBookLoaderTest, ANumberThatIsNoNumberStopsTheLoadKeepingWhatWasRead)
 {
     EXPECT_THROW(Load({"bad_number.xml"}), _com_error);
-    EXPECT_TRUE(service_->FindCategoryById(7));
+    EXPECT_TRUE(service_->FindCategoryById(KindId(CategoryKind::Cars)));
     EXPECT_THAT(Names(service_->GetSkills()), ElementsAre("Rookie"));
     EXPECT_FALSE(service_->FindSeason("Winter")) << "the sections after it are not read";
 }

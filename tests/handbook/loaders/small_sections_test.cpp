@@ -43,7 +43,7 @@ TEST_F(SmallSectionsTest, BuiltInSpecificationsJoinTheirCategories)
 TEST_F(SmallSectionsTest, ApplicationFlagsComeOnlyFromPathInfo)
 {
     ASSERT_TRUE(Load({"small_sections.xml"}));
-    EXPECT_EQ(service_->ServiceText, "ru;en");
+    EXPECT_EQ(service_->ServiceText, "missions;briefings");
 
     ASSERT_TRUE(Load({"application_without_path_info.xml"}));
     EXPECT_EQ(service_->ServiceText, "") << "the section's own attribute is not read in its place";

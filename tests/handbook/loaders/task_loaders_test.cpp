@@ -56,7 +56,7 @@ TEST_F(TaskLoadersTest, AKnownCategoryWithoutTasksLoadsNothing)
     AddCategory(7);
     const MVNPtr<IXMLNodeTaskLoader> loader(CreateTasksLoader(), adopt);
     EXPECT_TRUE(loader->Load(parser_, service_.get(), 7));
-    EXPECT_EQ(service_->GetTasksByCategoryId(7)->GetCount(), 0);
+    EXPECT_EQ(service_->GetTasksByCategoryId(KindId(CategoryKind::Cars))->GetCount(), 0);
 }
 
 TEST_F(TaskLoadersTest, RouteTasksJoinTheirOwnCategoryAndTheGroupCategory)
@@ -78,7 +78,7 @@ TEST_F(TaskLoadersTest, RouteTasksJoinTheirOwnCategoryAndTheGroupCategory)
     EXPECT_THAT(Names(air->GetRouteTasks()), ElementsAre("Orbit", "Land"));
     EXPECT_EQ(air->GetRouteTasks()->GetItem(2)->WorldTypeID, 6);
     EXPECT_EQ(air->GetRouteTasks()->GetItem(1)->Category, air);
-    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(2)), ElementsAre("Orbit", "Land"));
+    EXPECT_THAT(Names(service_->GetRouteTasksByCategoryId(KindId(CategoryKind::Planes))), ElementsAre("Orbit", "Land"));
 
     // Read again, the same element gives a second category; the registry
     // finds the later one and the master list holds both.

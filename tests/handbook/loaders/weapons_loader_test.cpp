@@ -19,24 +19,24 @@ protected:
 
 TEST_F(WeaponsLoaderTest, LaunchersTakeTheirFieldsAndCategories)
 {
-    const MVNPtr<ILauncherSpecification> r60 = Find<ILauncherSpecification>("{r60}");
-    ASSERT_TRUE(r60);
-    EXPECT_EQ(r60->Name, "R-60");
-    EXPECT_EQ(MVNPtr<IWorldTypeIDKeeper>(r60)->WorldTypeID, 60);
-    EXPECT_FLOAT_EQ(r60->Weight, 45.5f);
-    EXPECT_EQ(r60->GetTextureName(), "r60pic.dds");
+    const MVNPtr<ILauncherSpecification> lm3 = Find<ILauncherSpecification>("{lm3}");
+    ASSERT_TRUE(lm3);
+    EXPECT_EQ(lm3->Name, "LM-3");
+    EXPECT_EQ(MVNPtr<IWorldTypeIDKeeper>(lm3)->WorldTypeID, 60);
+    EXPECT_FLOAT_EQ(lm3->Weight, 45.5f);
+    EXPECT_EQ(lm3->GetTextureName(), "lm3pic.dds");
     EXPECT_EQ(Find<ILauncherSpecification>("{pod}")->GetTextureName(), "Pod.dds") << "no Picture keeps the default";
 
-    EXPECT_THAT(Clsids(r60->GetCategories()), ElementsAre("{missiles}", "{bombs}"))
+    EXPECT_THAT(Clsids(lm3->GetCategories()), ElementsAre("{missiles}", "{bombs}"))
         << "its weapon category, then the section's (unknown ones left out)";
-    EXPECT_TRUE(Category("{missiles}")->GetSpecifications()->Find("{r60}"));
-    EXPECT_TRUE(Category("{bombs}")->GetSpecifications()->Find("{r60}"));
+    EXPECT_TRUE(Category("{missiles}")->GetSpecifications()->Find("{lm3}"));
+    EXPECT_TRUE(Category("{bombs}")->GetSpecifications()->Find("{lm3}"));
 }
 
 TEST_F(WeaponsLoaderTest, ElementPositionsMapXYZToAltitudeLongitudeLatitude)
 {
-    const MVNPtr<IDrawElementsKeeper> r60 = Find<IDrawElementsKeeper>("{r60}");
-    const MVNPtr<ILauncherElementSpecifications> elements = r60->GetDrawElements();
+    const MVNPtr<IDrawElementsKeeper> lm3 = Find<IDrawElementsKeeper>("{lm3}");
+    const MVNPtr<ILauncherElementSpecifications> elements = lm3->GetDrawElements();
     ASSERT_EQ(elements->GetCount(), 2) << "an element without Position is left out";
 
     const MVNPtr<ILauncherElementSpecification> body = elements->GetItem(1);
@@ -61,7 +61,7 @@ TEST_F(WeaponsLoaderTest, ElementPositionsMapXYZToAltitudeLongitudeLatitude)
 TEST_F(WeaponsLoaderTest, AnUnknownWeaponCategorySkipsOnlyItsOwnLaunchers)
 {
     EXPECT_FALSE(service_->FindObject("{lost}"));
-    EXPECT_THAT(Names(Category("{bombs}")->GetSpecifications()), ElementsAre("R-60", "Twin", "Pod", "Twin again"))
+    EXPECT_THAT(Names(Category("{bombs}")->GetSpecifications()), ElementsAre("LM-3", "Twin", "Pod", "Twin again"))
         << "the bombs' own launchers and, through the section defaults, every other one";
 }
 
@@ -77,7 +77,7 @@ TEST_F(WeaponsLoaderTest, RequiredDevicesAreResolvedOnlyAmongWhatIsLoadedByThen)
     // Another launcher is found, even one defined later in the section; a
     // car, whose section comes later in the load, is not.
     ASSERT_TRUE(Find<ICarSpecification>("{truck}"));
-    EXPECT_THAT(Names(Find<ILauncherSpecification>("{r60}")->GetRequiredDevices()), ElementsAre("Pod"));
+    EXPECT_THAT(Names(Find<ILauncherSpecification>("{lm3}")->GetRequiredDevices()), ElementsAre("Pod"));
     EXPECT_EQ(Find<ILauncherSpecification>("{pod}")->GetRequiredDevices()->GetCount(), 0);
 }
 

@@ -1,0 +1,169 @@
+#include "forces/coalition.h"
+
+#include <utility>
+
+#include "core/concrete_collections.h"
+#include "forces/target_creation.h"
+
+namespace mervane {
+
+CCoalition::~CCoalition()
+{
+    // The table goes first: a target info released here may still ask for
+    // the registry.
+    IdentityMap<IWorldObject, ITargetInfo> targets;
+    std::swap(targets, targets_);
+    targets.clear();
+}
+
+bool CCoalition::FinalConstruct()
+{
+    Countries = MakeInstance<CCountries>();
+    return true;
+}
+
+MVNPtr<ITargetInfo> CCoalition::GetTargetInfo(IWorldObject* object)
+{
+    if (!object || !registry_)
+        return {};
+    // Land objects are the same target whenever their world ID is.
+    if (const MVNPtr<ILandObject> land = MVNPtr<ILandObject>(object)) {
+        for (const auto& [key, target] : targets_) {
+            const MVNPtr<ILandObject> other(key);
+            if (other && other->LandObjectID == land->LandObjectID) {
+                MVNPtr<ITargetInfo> shared = target;
+                targets_.insert_or_assign(MVNPtr<IWorldObject>(object), shared);
+                return shared;
+            }
+        }
+    }
+    const auto found = targets_.find(static_cast<const IShared*>(object));
+    if (found != targets_.end())
+        return found->second;
+    MVNPtr<ITargetInfo> target(CreateTargetInfo(), adopt);
+    if (!target)
+        return {};
+    target->SetRuntimeBossInfo(registry_.get());
+    target->SetWorldObject(object);
+    targets_.insert_or_assign(MVNPtr<IWorldObject>(object), target);
+    return target;
+}
+
+MVNPtr<ICommanders> CCoalition::GetCommanders(std::int32_t kind, std::int32_t skillID)
+{
+    MVNPtr<ICommanders> result = MakeInstance<CCommanders>();
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i) {
+        const MVNPtr<ICommanders> commanders = Countries->GetItem(i)->GetCommanders(kind, skillID);
+        for (std::int32_t j = 1; j <= commanders->GetCount(); ++j)
+            result->Add(commanders->GetItem(j).get());
+    }
+    return result;
+}
+
+MVNPtr<IUnits> CCoalition::GetUnits(ICategory* category)
+{
+    if (!category)
+        return {};
+    MVNPtr<IUnits> result = MakeInstance<CUnits>();
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i) {
+        const MVNPtr<IUnits> units = Countries->GetItem(i)->GetUnits(category);
+        for (std::int32_t j = 1; j <= units->GetCount(); ++j)
+            result->Add(units->GetItem(j).get());
+    }
+    return result;
+}
+
+MVNPtr<ICountry> CCoalition::CreateCountry(ICountrySpecification* specification)
+{
+    if (!specification)
+        return {};
+    MVNPtr<ICountry> country = specification->CreateCountry();
+    AddCountry(country.get());
+    return country;
+}
+
+MVNPtr<ITargetInfos> CCoalition::GetTargetInfos()
+{
+    MVNPtr<ITargetInfos> result = MakeInstance<CTargetInfos>();
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i) {
+        const MVNPtr<ITargetInfos> targets = Countries->GetItem(i)->GetTargetInfos();
+        for (std::int32_t j = 1; j <= targets->GetCount(); ++j)
+            result->Add(targets->GetItem(j).get());
+    }
+    return result;
+}
+
+bool CCoalition::RemoveCountry(ICountry* country)
+{
+    if (!country)
+        return false;
+    const MVNPtr<ICountry> hold(country);
+    Countries->Remove(country);
+    if (const MVNPtr<ILifeEventsNotificator> notificator = hold)
+        notificator->NotifyRemoved();
+    return true;
+}
+
+bool CCoalition::Clear()
+{
+    Countries->Clear();
+    IdentityMap<IWorldObject, ITargetInfo> targets;
+    std::swap(targets, targets_);
+    targets.clear();
+    return true;
+}
+
+void CCoalition::SetTargetInfo(IWorldObject* object, ITargetInfo* target)
+{
+    if (object && target)
+        targets_.insert_or_assign(MVNPtr<IWorldObject>(object), MVNPtr<ITargetInfo>(target));
+}
+
+bool CCoalition::AddCountry(ICountry* country)
+{
+    if (!country || !registry_)
+        return false;
+    const MVNPtr<ICountryBosses> bosses = registry_->GetCountryBosses(this);
+    if (!bosses)
+        return false;
+    country->SetRuntimeBossInfo(registry_.get());
+    country->Bosses = bosses;
+    Countries->Add(country);
+    return true;
+}
+
+bool CCoalition::CheckTargets()
+{
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
+        Countries->GetItem(i)->CheckTargets();
+    return true;
+}
+
+bool CCoalition::ForgetObject(IUnit* unit)
+{
+    if (!unit)
+        return false;
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
+        Countries->GetItem(i)->ForgetObject(unit);
+    return true;
+}
+
+bool CCoalition::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
+{
+    if (!subGroup)
+        return false;
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
+        Countries->GetItem(i)->RemoveTargetsOfSubGroup(subGroup);
+    return true;
+}
+
+bool CCoalition::RemoveTargetsOfGroup(IGroup* group)
+{
+    if (!group)
+        return false;
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
+        Countries->GetItem(i)->RemoveTargetsOfGroup(group);
+    return true;
+}
+
+}  // namespace mervane

@@ -1,0 +1,311 @@
+#include "forces/country.h"
+
+#include <utility>
+
+#include "core/concrete_collections.h"
+#include "forces/factories.h"
+#include "handbook/service.h"
+#include "world/category_kinds.h"
+#include "world/services.h"
+
+namespace mervane {
+
+namespace {
+
+// The group categories a country files its groups under.
+constexpr CategoryKind kCountryCategories[] = {
+    CategoryKind::Planes,      CategoryKind::Helicopters, CategoryKind::Ships,     CategoryKind::Cars,
+    CategoryKind::LandObjects, CategoryKind::Statics,     CategoryKind::Heliports,
+};
+
+template <class List>
+void AppendAll(List& target, const List& source)
+{
+    for (std::int32_t i = 1; i <= source->GetCount(); ++i)
+        target->Add(source->GetItem(i).get());
+}
+
+}  // namespace
+
+CCountry::~CCountry()
+{
+    std::map<std::string, MVNPtr<IGroups>> groups;
+    std::swap(groups, groups_);
+}
+
+bool CCountry::FinalConstruct()
+{
+    for (const CategoryKind kind : kCountryCategories)
+        categories_.emplace(KindId(kind), std::string(CategoryClsid(kind)));
+    return true;
+}
+
+std::vector<MVNPtr<IGroup>> CCountry::AllGroups()
+{
+    std::vector<MVNPtr<IGroup>> result;
+    ForEachGroup([&result](const MVNPtr<IGroup>& group) { result.push_back(group); });
+    return result;
+}
+
+// Lists are taken first, so a visit that files new categories or clears the
+// country does not disturb the walk; each list is re-counted at every step.
+template <class Visit>
+void CCountry::ForEachGroup(Visit visit)
+{
+    std::vector<MVNPtr<IGroups>> lists;
+    lists.reserve(groups_.size());
+    for (const auto& entry : groups_)
+        lists.push_back(entry.second);
+    for (const MVNPtr<IGroups>& list : lists)
+        for (std::int32_t i = 1; i <= list->GetCount(); ++i)
+            visit(list->GetItem(i));
+}
+
+MVNPtr<IUnits> CCountry::GetUnits(ICategory* category)
+{
+    if (!category)
+        return {};
+    MVNPtr<IUnits> result = MakeInstance<CUnits>();
+    ForEachGroup([&](const MVNPtr<IGroup>& group) { AppendAll(result, group->GetUnits(category)); });
+    return result;
+}
+
+MVNPtr<IMission> CCountry::OwnMission()
+{
+    if (!Bosses)
+        return {};
+    const MVNPtr<ICoalition> coalition = Bosses->GetCoalition();
+    if (!coalition || !coalition->Bosses)
+        return {};
+    return coalition->Bosses->GetMission();
+}
+
+MVNPtr<IGroup> CCountry::CreateGroup(std::int32_t kind)
+{
+    const MVNPtr<IWorldObjectSpecification> specification = GetWorldService()->GetDefaultWorldObjectSpecification();
+    if (!specification)
+        return {};
+    MVNPtr<IGroup> group(mervane::CreateGroup(), adopt);
+    group->Specification = specification;
+    const auto category = categories_.find(kind);
+    if (category == categories_.end())
+        return {};
+    AddGroup(category->second, group.get());
+    const MVNPtr<IRoute> route = group->GetRoute();
+    if (!route)
+        return {};
+    // The country's own mission, not whichever the world plays: a country of
+    // a mission that is not the current one must not read another's time.
+    MVNPtr<IMission> mission = OwnMission();
+    if (!mission)
+        mission = CurrentWorldMission();
+    if (mission)
+        route->SetStartTime(mission->StartTime);
+    return group;
+}
+
+MVNPtr<ICommanders> CCountry::GetCommanders(std::int32_t kind, std::int32_t skillID)
+{
+    const MVNPtr<IGroups> groups = GetGroups(kind);
+    if (!groups)
+        return {};
+    MVNPtr<ICommanders> result = MakeInstance<CCommanders>();
+    for (std::int32_t i = 1; i <= groups->GetCount(); ++i)
+        AppendAll(result, groups->GetItem(i)->GetCommanders(skillID));
+    return result;
+}
+
+MVNPtr<IGroups> CCountry::GetGroups(std::int32_t kind)
+{
+    if (kind == kAllGroupsSelector) {
+        MVNPtr<IGroups> result = MakeInstance<CGroups>();
+        ForEachGroup([&result](const MVNPtr<IGroup>& group) { result->Add(group.get()); });
+        return result;
+    }
+    if (kind == kAirGroupsSelector) {
+        MVNPtr<IGroups> result = MakeInstance<CGroups>();
+        AppendAll(result, GetGroupsOfCategory(std::string(CategoryClsid(CategoryKind::Planes))));
+        AppendAll(result, GetGroupsOfCategory(std::string(CategoryClsid(CategoryKind::Helicopters))));
+        return result;
+    }
+    const auto category = categories_.find(kind);
+    if (category == categories_.end())
+        return {};
+    return GetGroupsOfCategory(category->second);
+}
+
+MVNPtr<ITargetInfos> CCountry::GetTargetInfos()
+{
+    MVNPtr<ITargetInfos> result = MakeInstance<CTargetInfos>();
+    ForEachGroup([&result](const MVNPtr<IGroup>& group) { AppendAll(result, group->GetTargetInfos()); });
+    return result;
+}
+
+bool CCountry::RemoveGroup(IGroup* group)
+{
+    if (!group)
+        return false;
+    const MVNPtr<IGroup> hold(group);
+    MVNPtr<ILifeEventsNotificator>(hold)->NotifyRemoved();
+    if (hold->GetCategory()->WorldTypeID == KindId(CategoryKind::Planes)) {
+        const MVNPtr<IRoute> route = hold->GetRoute();
+        route->SetArrival(nullptr);
+        route->SetDeparture(nullptr);
+    }
+    return true;
+}
+
+bool CCountry::Clear()
+{
+    std::map<std::string, MVNPtr<IGroups>> groups;
+    std::swap(groups, groups_);
+    boardNums_.clear();
+    return true;
+}
+
+MVNPtr<IGroups> CCountry::GetSingleUnitGroups()
+{
+    MVNPtr<IGroups> result = MakeInstance<CGroups>();
+    const std::string heliports(CategoryClsid(CategoryKind::Heliports));
+    const MVNPtr<IGroups> statics = GetGroupsOfCategory(std::string(CategoryClsid(CategoryKind::Statics)));
+    for (std::int32_t i = 1; i <= statics->GetCount(); ++i) {
+        const MVNPtr<IGroup> group = statics->GetItem(i);
+        const MVNPtr<ISubGroups> subGroups = group->GetSubGroups();
+        if (subGroups->GetCount() != 1)
+            continue;
+        const MVNPtr<IUnits> units = subGroups->GetItem(1)->GetAllUnits();
+        if (units->GetCount() != 1)
+            continue;
+        if (units->GetItem(1)->Specification->GetCategories()->Find(heliports))
+            result->Add(group.get());
+    }
+    return result;
+}
+
+bool CCountry::IsBoardNumFree(std::int32_t boardNum)
+{
+    return !boardNums_.contains(boardNum);
+}
+
+MVNPtr<IGroups> CCountry::GetGroupsOfCategory(std::string categoryCLSID)
+{
+    const auto found = groups_.find(categoryCLSID);
+    if (found != groups_.end())
+        return found->second;
+    MVNPtr<IGroups> list = MakeInstance<CGroups>();
+    groups_.emplace(std::move(categoryCLSID), list);
+    return list;
+}
+
+bool CCountry::AddGroup(std::string categoryCLSID, IGroup* group)
+{
+    if (!group || !registry_)
+        return false;
+    const MVNPtr<IWLService> handbook = GetWorldService();
+    const MVNPtr<IGroupLogic> logic = handbook->FindGroupLogic(categoryCLSID);
+    if (!logic)
+        return false;
+    const MVNPtr<ICategory> category(handbook->FindObject(categoryCLSID));
+    if (!category)
+        return false;
+    const MVNPtr<IGroupInit> init(group);
+    if (!init)
+        return false;
+    init->GroupLogic = logic;
+    init->SetCategory(category.get());
+    const MVNPtr<IGroupBosses> bosses = registry_->GetGroupBosses(this);
+    if (!bosses)
+        return false;
+    group->SetRuntimeBossInfo(registry_.get());
+    group->Bosses = bosses;
+    const MVNPtr<IGroups> list = GetGroupsOfCategory(std::move(categoryCLSID));
+    if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(group))
+        notificator->Subscribe(this);
+    list->Add(group);
+    return true;
+}
+
+bool CCountry::CheckTargets()
+{
+    ForEachGroup([](const MVNPtr<IGroup>& group) { group->CheckTargets(); });
+    return true;
+}
+
+bool CCountry::ForgetObject(IUnit* unit)
+{
+    if (!unit)
+        return false;
+    const MVNPtr<ICountry> country = unit->GetUnitBosses()->GetCountry();
+    if (country.Identity() == static_cast<IShared*>(this))
+        if (const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit))
+            RemoveBoardNum(plane->GetBoardNum());
+    ForEachGroup([unit](const MVNPtr<IGroup>& group) { group->RemoveTargetsOfObject(unit); });
+    return true;
+}
+
+bool CCountry::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
+{
+    if (!subGroup)
+        return false;
+    ForEachGroup([subGroup](const MVNPtr<IGroup>& group) { group->RemoveTargetsOfSubGroup(subGroup); });
+    return true;
+}
+
+bool CCountry::RemoveTargetsOfGroup(IGroup* target)
+{
+    if (!target)
+        return false;
+    ForEachGroup([target](const MVNPtr<IGroup>& group) { group->RemoveTargetsOfGroup(target); });
+    return true;
+}
+
+bool CCountry::AddBoardNum(std::int32_t boardNum)
+{
+    boardNums_.insert(boardNum);
+    return true;
+}
+
+bool CCountry::RemoveBoardNum(std::int32_t boardNum)
+{
+    boardNums_.erase(boardNum);
+    return true;
+}
+
+bool CCountry::OnDamaged(IShared*)
+{
+    return true;
+}
+
+bool CCountry::OnRemoved(IShared* sender)
+{
+    const MVNPtr<IGroup> group(sender);
+    if (!group)
+        return true;
+    if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(group))
+        notificator->Unsubscribe(this);
+    const auto found = groups_.find(group->GetCategory()->CLSID);
+    if (found != groups_.end())
+        found->second->Remove(group.get());
+    return true;
+}
+
+bool CCountry::OnDestroyed(IShared*)
+{
+    return true;
+}
+
+bool CCountry::NotifyRemoved()
+{
+    const bool told = ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved();
+    for (const MVNPtr<IGroup>& group : AllGroups()) {
+        const MVNPtr<ILifeEventsNotificator> notificator(group);
+        if (!notificator)
+            continue;
+        notificator->Unsubscribe(this);
+        notificator->NotifyRemoved();
+        notificator->Subscribe(this);
+    }
+    return told;
+}
+
+}  // namespace mervane

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "world/element_mixins.h"
+#include "world/life_events.h"
+#include "mervane/interfaces.h"
+
+namespace mervane {
+
+// One nation on one side of a mission: its groups filed by group category,
+// the board numbers in use among its planes, and the target clean-up handed
+// on to every group.
+class CCountry : public IMissionElementServiceImpl<ICountry>,
+                 public ILifeEventsSubscriberImpl<CCountry>,
+                 public ILifeEventsNotificatorImpl<CCountry> {
+public:
+    ~CCountry() override;
+
+    bool FinalConstruct() override;
+
+    MVNPtr<IUnits> GetUnits(ICategory* category) override;
+    MVNPtr<IGroup> CreateGroup(std::int32_t kind) override;
+    MVNPtr<ICommanders> GetCommanders(std::int32_t kind, std::int32_t skillID) override;
+    MVNPtr<IGroups> GetGroups(std::int32_t kind) override;
+    MVNPtr<ITargetInfos> GetTargetInfos() override;
+    bool RemoveGroup(IGroup* group) override;
+    // Forgets the groups without telling or unbinding them.
+    bool Clear() override;
+    MVNPtr<IGroups> GetSingleUnitGroups() override;
+    bool IsBoardNumFree(std::int32_t boardNum) override;
+    MVNPtr<IGroups> GetGroupsOfCategory(std::string categoryCLSID) override;
+    bool AddGroup(std::string categoryCLSID, IGroup* group) override;
+    bool CheckTargets() override;
+    bool ForgetObject(IUnit* unit) override;
+    bool RemoveTargetsOfSubGroup(ISubGroup* subGroup) override;
+    bool RemoveTargetsOfGroup(IGroup* group) override;
+    bool AddBoardNum(std::int32_t boardNum) override;
+    bool RemoveBoardNum(std::int32_t boardNum) override;
+
+    bool OnDamaged(IShared* sender) override;
+    // A group that announces its removal leaves its category list.
+    bool OnRemoved(IShared* sender) override;
+    // A destroyed group stays listed.
+    bool OnDestroyed(IShared* sender) override;
+
+    // After telling its own subscribers, the country has each of its groups
+    // announce its removal too, while keeping them in its lists.
+    bool NotifyRemoved() override;
+
+    // The mission of the coalition the country belongs to; empty while it
+    // belongs to none.
+    MVNPtr<IMission> OwnMission();
+
+private:
+    // Every group, categories in CLSID byte order, each list in its order.
+    std::vector<MVNPtr<IGroup>> AllGroups();
+    template <class Visit>
+    void ForEachGroup(Visit visit);
+
+    std::map<std::string, MVNPtr<IGroups>> groups_;
+    std::map<std::int32_t, std::string> categories_;
+    std::set<std::int32_t> boardNums_;
+};
+
+}  // namespace mervane

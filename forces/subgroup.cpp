@@ -1,0 +1,541 @@
+#include "forces/subgroup.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/concrete_collections.h"
+#include "handbook/categories.h"
+#include "handbook/service.h"
+
+namespace mervane {
+
+namespace {
+
+// The weapon category a target gets when none was chosen for it.
+constexpr const char* kDefaultTargetWeaponCategory = "{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}";
+
+// The skill of a human pilot.
+constexpr std::int32_t kHumanSkill = 5;
+
+}  // namespace
+
+CSubGroup::CSubGroup()
+{
+    Name = "NoName SubGroup";
+}
+
+CSubGroup::~CSubGroup()
+{
+    IdentityMap<IRoutePoint, ITargetInfos> targets;
+    std::swap(targets, routePointTargets_);
+    IdentityMap<ITargetInfo, ICategory> categories;
+    std::swap(categories, weaponCategories_);
+    dead_.clear();
+}
+
+bool CSubGroup::FinalConstruct()
+{
+    IsHumanCrashed = false;
+    units_ = MakeInstance<CUnits>();
+    return true;
+}
+
+MVNPtr<IGroup> CSubGroup::OwnGroup()
+{
+    return Bosses ? Bosses->GetGroup() : MVNPtr<IGroup>();
+}
+
+bool CSubGroup::IsUnitDead(IUnit* unit)
+{
+    return unit && dead_.contains(static_cast<const IShared*>(unit));
+}
+
+bool CSubGroup::CanLandAt(IWorldObject* object)
+{
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i)
+        if (!units_->GetItem(i)->CanLandAt(object))
+            return false;
+    return true;
+}
+
+bool CSubGroup::CanTakeOffFrom(IWorldObject* object)
+{
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i)
+        if (!units_->GetItem(i)->CanTakeOffFrom(object))
+            return false;
+    return true;
+}
+
+MVNPtr<IUnits> CSubGroup::GetUnits(ICategory* category)
+{
+    if (!category)
+        return {};
+    MVNPtr<IUnits> result = MakeInstance<CUnits>();
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i) {
+        const MVNPtr<IUnit> unit = units_->GetItem(i);
+        const MVNPtr<IUnitSpecification> specification(unit->Specification);
+        if (specification->GetCategories()->Find(category->CLSID))
+            result->Add(unit.get());
+    }
+    return result;
+}
+
+MVNPtr<ICommanders> CSubGroup::GetCommanders(std::int32_t skillID)
+{
+    MVNPtr<ICommanders> result = MakeInstance<CCommanders>();
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i) {
+        const MVNPtr<ICommander> commander = units_->GetItem(i)->Commander;
+        if (skillID == -1 || commander->GetSkill()->WorldTypeID == skillID)
+            result->Add(commander.get());
+    }
+    return result;
+}
+
+MVNPtr<IUnit> CSubGroup::CreateUnitAt(std::int32_t index, IUnitSpecification* specification)
+{
+    if (!specification || !registry_)
+        return {};
+    MVNPtr<IUnit> unit = specification->CreateUnit();
+    unit->SetRuntimeBossInfo(registry_.get());
+    unit->SetUnitBosses(registry_->GetUnitBosses(this).get());
+    if (specification->Singleton)
+        registry_->RegisterLandObject(unit.get());
+    units_->InsertAt(index, unit.get());
+    MVNPtr<ILifeEventsNotificator>(unit)->Subscribe(this);
+    Bosses->GetGroup()->AdjustRoute(unit.get());
+    return unit;
+}
+
+MVNPtr<IUnit> CSubGroup::CreateUnit(IUnitSpecification* specification)
+{
+    if (!specification || !Bosses)
+        return {};
+    MVNPtr<IUnit> unit = specification->CreateUnit();
+    if (!unit)
+        return {};
+    AddUnit(unit.get());
+    return unit;
+}
+
+MVNPtr<ITask> CSubGroup::GetTask()
+{
+    return task_;
+}
+
+void CSubGroup::SetTask(ITask* task)
+{
+    if (!task || task_.Identity() == static_cast<IShared*>(task))
+        return;
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i) {
+        const MVNPtr<IPlane> plane(units_->GetItem(i));
+        if (!plane)
+            continue;
+        const MVNPtr<IPlaneSpecification> specification(plane->Specification);
+        plane->SetPayload(specification->GetDefaultPayload().get());
+    }
+    task_ = task;
+}
+
+MVNPtr<IUnits> CSubGroup::GetAllUnits()
+{
+    return units_;
+}
+
+MVNPtr<ITasks> CSubGroup::GetTasks()
+{
+    std::set<MVNPtr<ITask>, ByIdentity> distinct;
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i) {
+        const MVNPtr<IUnitSpecification> specification(units_->GetItem(i)->Specification);
+        const MVNPtr<ITasks> tasks = specification->GetTasks();
+        for (std::int32_t j = 1; j <= tasks->GetCount(); ++j)
+            distinct.insert(tasks->GetItem(j));
+    }
+    MVNPtr<ITasks> result = MakeInstance<CTasks>();
+    if (distinct.empty()) {
+        // Planes' free flight, when no unit names a task.
+        const MVNPtr<ITask> fallback = GetWorldService()->GetTasksByCategoryId(2)->FindByID(15);
+        result->Add(fallback.get());
+        return result;
+    }
+    for (const MVNPtr<ITask>& task : distinct)
+        result->Add(task.get());
+    return result;
+}
+
+MVNPtr<ITargetInfos> CSubGroup::GetTargetInfos(IRoutePoint* point)
+{
+    if (!point)
+        return {};
+    const auto found = routePointTargets_.find(static_cast<const IShared*>(point));
+    if (found != routePointTargets_.end())
+        return found->second;
+    MVNPtr<ITargetInfos> list = MakeInstance<CTargetInfos>();
+    routePointTargets_.emplace(MVNPtr<IRoutePoint>(point), list);
+    return list;
+}
+
+MVNPtr<ICategories> CSubGroup::GetCategories()
+{
+    std::set<MVNPtr<ICategory>, ByIdentity> distinct;
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i) {
+        const MVNPtr<IPlane> plane(units_->GetItem(i));
+        if (!plane)
+            continue;
+        const MVNPtr<ICategories> categories = plane->GetPayloadCategories();
+        for (std::int32_t j = 1; j <= categories->GetCount(); ++j)
+            distinct.insert(categories->GetItem(j));
+    }
+    MVNPtr<ICategories> result = MakeInstance<CCategories>();
+    for (const MVNPtr<ICategory>& category : distinct)
+        result->Add(category.get());
+    return result;
+}
+
+MVNPtr<ICategory> CSubGroup::GetTargetWeaponCategory(ITargetInfo* target)
+{
+    if (!target)
+        return {};
+    const auto found = weaponCategories_.find(static_cast<const IShared*>(target));
+    if (found != weaponCategories_.end())
+        return found->second;
+    MVNPtr<ICategory> category(GetWorldService()->FindObject(kDefaultTargetWeaponCategory));
+    if (category)
+        weaponCategories_.emplace(MVNPtr<ITargetInfo>(target), category);
+    return category;
+}
+
+void CSubGroup::AddTargetInfo(ITargetInfo* target, ICategory* weaponCategory)
+{
+    if (target)
+        weaponCategories_.insert_or_assign(MVNPtr<ITargetInfo>(target), MVNPtr<ICategory>(weaponCategory));
+}
+
+MVNPtr<ITargetInfos> CSubGroup::GetAllTargetInfos()
+{
+    MVNPtr<ITargetInfos> result = MakeInstance<CTargetInfos>();
+    for (const auto& [point, targets] : routePointTargets_)
+        for (std::int32_t i = 1; i <= targets->GetCount(); ++i)
+            result->Add(targets->GetItem(i).get());
+    return result;
+}
+
+bool CSubGroup::ResetDeadUnits()
+{
+    dead_.clear();
+    IsHumanCrashed = false;
+    return true;
+}
+
+bool CSubGroup::ClearTargetInfos(IRoutePoint* point)
+{
+    if (!point)
+        return false;
+    const auto found = routePointTargets_.find(static_cast<const IShared*>(point));
+    if (found == routePointTargets_.end() || !Bosses)
+        return false;
+    const MVNPtr<IGroup> group = Bosses->GetGroup();
+    if (!group)
+        return false;
+    const MVNPtr<ITargetInfos> list = found->second;
+    for (std::int32_t i = 1; i <= list->GetCount(); ++i) {
+        const MVNPtr<ITargetInfo> target = list->GetItem(i);
+        target->RemoveTargetObject(group.get());
+        const MVNPtr<ILifeEventsNotificator> notificator(target);
+        notificator->Unsubscribe(this);
+        if (target->GetTargetObjects()->GetCount() == 0)
+            notificator->NotifyRemoved();
+    }
+    list->Clear();
+    return true;
+}
+
+bool CSubGroup::RemoveTargetInfo(IRoutePoint* point, ITargetInfo* target)
+{
+    if (!target || !Bosses)
+        return false;
+    const MVNPtr<IGroup> group = Bosses->GetGroup();
+    if (!group)
+        return false;
+    const MVNPtr<ITargetInfo> hold(target);
+    const MVNPtr<IWorldObjects> objects = target->GetTargetObjects();
+    if (!objects)
+        return false;
+    target->RemoveTargetObject(group.get());
+    if (point) {
+        GetTargetInfos(point)->Remove(target);
+    } else {
+        for (const auto& entry : routePointTargets_)
+            entry.second->Remove(target);
+    }
+    const MVNPtr<ILifeEventsNotificator> notificator(hold);
+    notificator->Unsubscribe(this);
+    if (objects->GetCount() == 0)
+        notificator->NotifyRemoved();
+    return true;
+}
+
+bool CSubGroup::AddTargetInfoAt(IRoutePoint* point, ITargetInfo* target)
+{
+    if (!point || !target)
+        return false;
+    const MVNPtr<IGroup> group = OwnGroup();
+    if (!group)
+        return false;
+    const MVNPtr<ITargetInfos> list = GetTargetInfos(point);
+    MVNPtr<ILifeEventsNotificator>(target)->Subscribe(this);
+    target->AddTargetObject(group.get());
+    list->Add(target);
+    return true;
+}
+
+bool CSubGroup::DeleteUnit(IUnit* unit)
+{
+    if (!unit)
+        return false;
+    const MVNPtr<IUnit> hold(unit);
+    MVNPtr<ILifeEventsNotificator>(hold)->NotifyRemoved();
+    return true;
+}
+
+bool CSubGroup::HasTargetFor(IWorldObject* object)
+{
+    if (!object)
+        return false;
+    for (const auto& entry : routePointTargets_)
+        if (entry.second->Find(object))
+            return true;
+    return false;
+}
+
+bool CSubGroup::ContainsUnit(IUnit* unit)
+{
+    if (!unit)
+        return false;
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i)
+        if (units_->GetItem(i).Identity() == static_cast<IShared*>(unit))
+            return true;
+    return false;
+}
+
+bool CSubGroup::SetUnitDead(IUnit* unit)
+{
+    if (!unit)
+        return false;
+    dead_.insert(MVNPtr<IUnit>(unit));
+    return true;
+}
+
+bool CSubGroup::CheckTargets()
+{
+    if (!Bosses)
+        return false;
+    const MVNPtr<ICoalition> coalition = Bosses->GetCoalition();
+    if (!coalition)
+        return false;
+    IdentityMap<IRoutePoint, ITargetInfos> previous;
+    std::swap(previous, routePointTargets_);
+    for (const auto& [point, targets] : previous) {
+        if (!point || !targets)
+            continue;
+        const std::int32_t count = targets->GetCount();
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const MVNPtr<ITargetInfo> target = targets->GetItem(i);
+            const MVNPtr<IWorldObject> object = target->GetWorldObject();
+            if (!object)
+                continue;
+            coalition->SetTargetInfo(object.get(), target.get());
+            AddTargetInfoAt(point.get(), target.get());
+        }
+    }
+    return true;
+}
+
+bool CSubGroup::AddUnit(IUnit* unit)
+{
+    if (!unit || !registry_)
+        return false;
+    unit->SetRuntimeBossInfo(registry_.get());
+    if (MVNPtr<IUnitSpecification>(unit->Specification)->Singleton)
+        registry_->RegisterLandObject(unit);
+    unit->SetUnitBosses(registry_->GetUnitBosses(this).get());
+    MVNPtr<ILifeEventsNotificator>(unit)->Subscribe(this);
+    units_->Add(unit);
+    // After the unit is in: a joining plane already counts among the group's.
+    if (Bosses)
+        Bosses->GetGroup()->AdjustRoute(unit);
+    return true;
+}
+
+bool CSubGroup::PruneTargetWeaponCategories()
+{
+    const MVNPtr<ICategories> carried = GetCategories();
+    std::vector<MVNPtr<ITargetInfo>> stale;
+    for (const auto& [target, category] : weaponCategories_)
+        if (!category || !carried->Find(category->CLSID))
+            stale.push_back(target);
+    for (const MVNPtr<ITargetInfo>& target : stale)
+        weaponCategories_.erase(target);
+    return true;
+}
+
+bool CSubGroup::HoldsTarget(ITargetInfo* target)
+{
+    for (const auto& entry : routePointTargets_)
+        for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i)
+            if (entry.second->GetItem(i).Identity() == static_cast<IShared*>(target))
+                return true;
+    return false;
+}
+
+void CSubGroup::RemoveTargetsWatching(const WorldObjectSet& objects)
+{
+    std::vector<MVNPtr<ITargetInfo>> removed;
+    for (const auto& entry : routePointTargets_) {
+        const MVNPtr<ITargetInfos>& list = entry.second;
+        for (std::int32_t i = 1; i <= list->GetCount();) {
+            const MVNPtr<ITargetInfo> target = list->GetItem(i);
+            const MVNPtr<IWorldObject> watched = target->GetWorldObject();
+            if (watched && objects.contains(watched.Identity())) {
+                list->Remove(target.get());
+                removed.push_back(target);
+            } else {
+                ++i;
+            }
+        }
+    }
+    // A target no route point holds any more must not keep the subgroup
+    // subscribed, nor the group among its attackers.
+    const MVNPtr<IGroup> group = OwnGroup();
+    for (const MVNPtr<ITargetInfo>& target : removed) {
+        if (HoldsTarget(target.get()))
+            continue;
+        if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(target))
+            notificator->Unsubscribe(this);
+        if (group)
+            target->RemoveTargetObject(group.get());
+    }
+}
+
+bool CSubGroup::RemoveTargetsOfObject(IUnit* unit)
+{
+    if (!unit)
+        return false;
+    RemoveTargetsWatching({static_cast<const IShared*>(unit)});
+    return true;
+}
+
+bool CSubGroup::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
+{
+    if (!subGroup || static_cast<IShared*>(subGroup) == static_cast<IShared*>(this))
+        return false;
+    WorldObjectSet objects;
+    const MVNPtr<IUnits> units = subGroup->GetAllUnits();
+    for (std::int32_t i = 1; i <= units->GetCount(); ++i)
+        objects.insert(units->GetItem(i).Identity());
+    RemoveTargetsWatching(objects);
+    return true;
+}
+
+bool CSubGroup::RemoveTargetsOfGroup(IGroup* group)
+{
+    if (!group)
+        return true;
+    WorldObjectSet objects{static_cast<const IShared*>(group)};
+    const MVNPtr<ISubGroups> subGroups = group->GetSubGroups();
+    for (std::int32_t i = 1; i <= subGroups->GetCount(); ++i) {
+        const MVNPtr<IUnits> units = subGroups->GetItem(i)->GetAllUnits();
+        for (std::int32_t j = 1; j <= units->GetCount(); ++j)
+            objects.insert(units->GetItem(j).Identity());
+    }
+    RemoveTargetsWatching(objects);
+    return true;
+}
+
+bool CSubGroup::OnRemoved(IShared* sender)
+{
+    if (const MVNPtr<IUnit> unit = MVNPtr<IUnit>(sender)) {
+        units_->Remove(unit.get());
+        MVNPtr<ILifeEventsNotificator>(unit)->Unsubscribe(this);
+        dead_.erase(unit);
+        PruneTargetWeaponCategories();
+        return true;
+    }
+    if (const MVNPtr<ITargetInfo> target = MVNPtr<ITargetInfo>(sender)) {
+        if (!Bosses)
+            return false;
+        if (const MVNPtr<IGroup> group = Bosses->GetGroup())
+            target->RemoveTargetObject(group.get());
+        for (const auto& entry : routePointTargets_)
+            entry.second->Remove(target.get());
+        MVNPtr<ILifeEventsNotificator>(target)->Unsubscribe(this);
+        return true;
+    }
+    return true;
+}
+
+// Decided by the current members: a dead unit that has left the list by any
+// way no longer counts.
+bool CSubGroup::AllUnitsDead()
+{
+    const std::int32_t count = units_->GetCount();
+    if (count == 0)
+        return false;
+    for (std::int32_t i = 1; i <= count; ++i)
+        if (!dead_.contains(units_->GetItem(i)))
+            return false;
+    return true;
+}
+
+bool CSubGroup::OnDestroyed(IShared* sender)
+{
+    const MVNPtr<IUnit> unit(sender);
+    if (!unit)
+        return true;
+    dead_.insert(unit);
+    if (AllUnitsDead())
+        NotifyDestroyed();
+    NotifyDamaged();
+    const MVNPtr<ISkill> skill = unit->Commander->GetSkill();
+    if (skill && skill->WorldTypeID == kHumanSkill)
+        IsHumanCrashed = true;
+    return true;
+}
+
+bool CSubGroup::NotifyRemoved()
+{
+    const MVNPtr<ISubGroup> self(this);
+    ILifeEventsNotificatorImpl<CSubGroup>::NotifyRemoved();
+    std::vector<MVNPtr<IUnit>> units;
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i)
+        units.push_back(units_->GetItem(i));
+    for (const MVNPtr<IUnit>& unit : units) {
+        const MVNPtr<ILifeEventsNotificator> notificator(unit);
+        notificator->Unsubscribe(this);
+        notificator->NotifyRemoved();
+        notificator->Subscribe(this);
+    }
+    if (!Bosses)
+        return false;
+    const MVNPtr<IGroup> group = Bosses->GetGroup();
+    // A target held at several route points is given up once.
+    std::vector<MVNPtr<ITargetInfo>> targets;
+    std::set<const IShared*> seen;
+    for (const auto& entry : routePointTargets_)
+        for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i) {
+            MVNPtr<ITargetInfo> target = entry.second->GetItem(i);
+            if (seen.insert(target.Identity()).second)
+                targets.push_back(std::move(target));
+        }
+    for (const MVNPtr<ITargetInfo>& target : targets) {
+        const MVNPtr<ILifeEventsNotificator> notificator(target);
+        notificator->Unsubscribe(this);
+        target->RemoveTargetObject(group.get());
+        if (target->GetTargetObjects()->GetCount() == 0)
+            notificator->NotifyRemoved();
+    }
+    IdentityMap<IRoutePoint, ITargetInfos> emptied;
+    std::swap(emptied, routePointTargets_);
+    return true;
+}
+
+}  // namespace mervane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "forces/identity.h"
+#include "world/element_mixins.h"
+#include "world/life_events.h"
+#include "mervane/interfaces.h"
+
+namespace mervane {
+
+// The level between a group and its units: it owns the units, their task,
+// the targets assigned at each route point with the weapon category chosen
+// for each, and the record of which units are dead.
+class CSubGroup : public IMissionElementServiceImpl<ISubGroup>,
+                  public ILifeEventsSubscriberImpl<CSubGroup>,
+                  public ILifeEventsNotificatorImpl<CSubGroup> {
+public:
+    CSubGroup();
+    ~CSubGroup() override;
+
+    bool FinalConstruct() override;
+
+    bool IsUnitDead(IUnit* unit) override;
+    bool CanLandAt(IWorldObject* object) override;
+    bool CanTakeOffFrom(IWorldObject* object) override;
+    MVNPtr<IUnits> GetUnits(ICategory* category) override;
+    MVNPtr<ICommanders> GetCommanders(std::int32_t skillID) override;
+    MVNPtr<IUnit> CreateUnitAt(std::int32_t index, IUnitSpecification* specification) override;
+    MVNPtr<IUnit> CreateUnit(IUnitSpecification* specification) override;
+    MVNPtr<ITask> GetTask() override;
+    // A new task gives every plane its type's default payload.
+    void SetTask(ITask* task) override;
+    // The subgroup's own list.
+    MVNPtr<IUnits> GetAllUnits() override;
+    MVNPtr<ITasks> GetTasks() override;
+    MVNPtr<ITargetInfos> GetTargetInfos(IRoutePoint* point) override;
+    MVNPtr<ICategories> GetCategories() override;
+    MVNPtr<ICategory> GetTargetWeaponCategory(ITargetInfo* target) override;
+    void AddTargetInfo(ITargetInfo* target, ICategory* weaponCategory) override;
+    MVNPtr<ITargetInfos> GetAllTargetInfos() override;
+    bool ResetDeadUnits() override;
+    bool ClearTargetInfos(IRoutePoint* point) override;
+    bool RemoveTargetInfo(IRoutePoint* point, ITargetInfo* target) override;
+    bool AddTargetInfoAt(IRoutePoint* point, ITargetInfo* target) override;
+    bool DeleteUnit(IUnit* unit) override;
+    bool HasTargetFor(IWorldObject* object) override;
+    bool ContainsUnit(IUnit* unit) override;
+    bool SetUnitDead(IUnit* unit) override;
+    bool CheckTargets() override;
+    bool AddUnit(IUnit* unit) override;
+    bool PruneTargetWeaponCategories() override;
+    bool RemoveTargetsOfObject(IUnit* unit) override;
+    bool RemoveTargetsOfSubGroup(ISubGroup* subGroup) override;
+    bool RemoveTargetsOfGroup(IGroup* group) override;
+
+    bool OnRemoved(IShared* sender) override;
+    // Announces its own destruction once every current unit is dead (again
+    // on each later report), and its damage on every report.
+    bool OnDestroyed(IShared* sender) override;
+
+    // After telling its own subscribers, the subgroup has each unit announce
+    // its removal while keeping it, and gives up its targets.
+    bool NotifyRemoved() override;
+
+private:
+    using WorldObjectSet = std::set<const IShared*>;
+
+    MVNPtr<IGroup> OwnGroup();
+    bool AllUnitsDead();
+    // Takes out of every route point's list each target info watching one
+    // of the objects, and lets go of those no route point holds any more.
+    void RemoveTargetsWatching(const WorldObjectSet& objects);
+    bool HoldsTarget(ITargetInfo* target);
+
+    MVNPtr<IUnits> units_;
+    MVNPtr<ITask> task_;
+    IdentityMap<IRoutePoint, ITargetInfos> routePointTargets_;
+    IdentityMap<ITargetInfo, ICategory> weaponCategories_;
+    std::set<MVNPtr<IUnit>, ByIdentity> dead_;
+};
+
+}  // namespace mervane

@@ -1,0 +1,319 @@
+#include "mission/statistics.h"
+
+#include <string>
+
+namespace mervane {
+
+namespace {
+
+enum EventCode : std::int32_t {
+    kCrashCode = 1,
+    kCarKillCode = 2,
+    kPlaneKillCode = 8,
+    kShipKillCode = 16,
+    kScoreCode = 32,
+    kLandingCode = 64,
+    kEjectCode = 128,
+};
+
+std::int32_t Rate(IUnit* unit)
+{
+    if (!unit)
+        return 0;
+    const MVNPtr<IUnitSpecification> specification = unit->Specification;
+    return specification ? specification->Rate : 0;
+}
+
+MVNPtr<ICoalition> CoalitionOf(IUnit* unit)
+{
+    MVNPtr<ICoalition> coalition = unit->GetUnitBosses()->GetCoalition();
+    if (!coalition)
+        throw _com_error(1);
+    return coalition;
+}
+
+const char* SideWord(IUnit* unit)
+{
+    const MVNPtr<IUnitBosses> bosses = unit->GetUnitBosses();
+    const MVNPtr<ICoalition> coalition = bosses->GetCoalition();
+    if (!coalition)
+        throw _com_error(1);
+    const MVNPtr<IMission> mission = bosses->GetMission();
+    return coalition == mission->GetRedCoalition() ? "RED " : "BLUE ";
+}
+
+// The side, the commander's name in quotes and "(" with the unit's type;
+// each event closes the parenthesis itself.
+std::string UnitHead(IUnit* unit)
+{
+    std::string head = SideWord(unit);
+    head += '"';
+    head += unit->Commander->Name;
+    head += "\"(";
+    head += unit->Specification->Name;
+    return head;
+}
+
+std::int32_t Truncated(std::int64_t value)
+{
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+CStatistics::~CStatistics() = default;
+
+bool CStatistics::FinalConstruct()
+{
+    crashes_ = planeKills_ = shipKills_ = carKills_ = score_ = pending_ = 0;
+    unit_ = nullptr;
+    return true;
+}
+
+std::int32_t CStatistics::GetPlaneKills()
+{
+    return planeKills_;
+}
+
+std::int32_t CStatistics::GetShipKills()
+{
+    return shipKills_;
+}
+
+std::int32_t CStatistics::GetCarKills()
+{
+    return carKills_;
+}
+
+std::int32_t CStatistics::GetScore()
+{
+    return score_;
+}
+
+MVNPtr<IUnit> CStatistics::GetUnit()
+{
+    return unit_;
+}
+
+void CStatistics::SetUnit(IUnit* unit)
+{
+    MVNPtr<IWorld> world;
+    if (unit)
+        world = unit->GetUnitBosses()->GetMission()->World;
+    unit_ = unit;
+    world_ = std::move(world);
+}
+
+std::int32_t CStatistics::GetCrashes()
+{
+    return crashes_;
+}
+
+std::string CStatistics::GetLastEventText()
+{
+    std::string text;
+    std::swap(text, text_);
+    return text;
+}
+
+bool CStatistics::ReportKill(IUnit* victim, std::string weapon)
+{
+    if (const MVNPtr<IPlane> plane = MVNPtr<IPlane>(victim)) {
+        ReportPlaneKill(plane.get(), std::move(weapon));
+        return true;
+    }
+    if (const MVNPtr<IShip> ship = MVNPtr<IShip>(victim)) {
+        ReportShipKill(ship.get(), std::move(weapon));
+        return true;
+    }
+    if (const MVNPtr<ICar> car = MVNPtr<ICar>(victim)) {
+        ReportCarKill(car.get(), std::move(weapon));
+        return true;
+    }
+    return false;
+}
+
+bool CStatistics::IsFriendly(IUnit* other)
+{
+    return CoalitionOf(unit_.get())->WorldTypeID == CoalitionOf(other)->WorldTypeID;
+}
+
+bool CStatistics::ReportPlaneKill(IPlane* victim, std::string weapon)
+{
+    if (!victim || !MVNPtr<IPlane>(unit_))
+        return false;
+    if (IsFriendly(victim)) {
+        score_ = Truncated(score_ - 2 * static_cast<std::int64_t>(Rate(victim)));
+        Notify(kScoreCode);
+    } else {
+        pending_ = Truncated(static_cast<std::int64_t>(pending_) + Rate(victim));
+    }
+    ++planeKills_;
+    text_ = UnitHead(unit_.get()) + ") kill " + UnitHead(victim) + ")" + " by " + weapon;
+    Notify(kPlaneKillCode);
+    return true;
+}
+
+bool CStatistics::ReportShipKill(IShip* victim, std::string weapon)
+{
+    return ReportGroundKill(victim, weapon, shipKills_, kShipKillCode);
+}
+
+bool CStatistics::ReportCarKill(ICar* victim, std::string weapon)
+{
+    return ReportGroundKill(victim, weapon, carKills_, kCarKillCode);
+}
+
+bool CStatistics::ReportGroundKill(IUnit* victim, const std::string& weapon, std::int32_t& counter,
+                                   std::int32_t code)
+{
+    if (!victim || !unit_)
+        return false;
+    if (IsFriendly(victim)) {
+        score_ = Truncated(score_ - 2 * static_cast<std::int64_t>(Rate(victim)));
+        Notify(kScoreCode);
+    } else {
+        pending_ = Truncated(static_cast<std::int64_t>(pending_) + Rate(victim));
+    }
+    ++counter;
+    text_ = UnitHead(unit_.get()) + ") kill " + SideWord(victim) + "\"" + victim->Specification->Name + "\"" +
+            " by " + weapon;
+    Notify(code);
+    return true;
+}
+
+void CStatistics::EndFlight(std::int32_t banked, const char* text, std::int32_t code)
+{
+    score_ = Truncated(static_cast<std::int64_t>(score_) + banked);
+    pending_ = 0;
+    text_ = UnitHead(unit_.get()) + text;
+    Notify(code);
+    text_.clear();
+    Notify(kScoreCode);
+}
+
+bool CStatistics::ReportEject()
+{
+    if (!unit_)
+        return false;
+    EndFlight(Truncated(7 * static_cast<std::int64_t>(pending_) / 10), ") eject", kEjectCode);
+    return true;
+}
+
+bool CStatistics::ReportCrash()
+{
+    if (!unit_)
+        return false;
+    const std::int32_t banked = pending_ / 10;
+    ++crashes_;
+    EndFlight(banked, ") crash", kCrashCode);
+    return true;
+}
+
+bool CStatistics::ReportLanding(std::int32_t side, IShared* place)
+{
+    if (!unit_)
+        return false;
+    std::string text = ") land at ";
+    switch (side) {
+    case 0:
+        text += "NEUTRAL ";
+        break;
+    case 1:
+        text += "RED ";
+        break;
+    case 2:
+        text += "BLUE ";
+        break;
+    default:
+        break;
+    }
+    if (const MVNPtr<IAirport> airport = MVNPtr<IAirport>(place))
+        text += airport->Specification->Name;
+    else if (const MVNPtr<IShip> ship = MVNPtr<IShip>(place))
+        text += ship->Specification->Name;
+    EndFlight(pending_, text.c_str(), kLandingCode);
+    return true;
+}
+
+bool CStatistics::Reset()
+{
+    crashes_ = planeKills_ = shipKills_ = carKills_ = score_ = pending_ = 0;
+    return true;
+}
+
+bool CStatistics::OnDestroyed(IShared* object)
+{
+    if (!object)
+        return false;
+    if (!world_)
+        return true;
+    const MVNPtr<IMission> mission = world_->GetMission();
+    const MVNPtr<IVictoryConditions> conditions = mission->MissionGoal->GetVictoryConditions();
+    const std::int32_t count = conditions->GetCount();
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const MVNPtr<IVictoryCondition> condition = conditions->GetItem(i);
+        if (!condition)
+            continue;
+        const MVNPtr<ITargetInfo> target = condition->GetTargetInfo();
+        if (!target)
+            continue;
+        const MVNPtr<IWorldObject> watched = target->GetWorldObject();
+        if (!watched || watched.Identity() != object)
+            continue;
+        text_.clear();
+        const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit_);
+        if (plane && plane->Commander && MVNPtr<IPlaneSpecification>(plane->Specification)) {
+            text_ = SideWord(plane.get());
+            text_ += '"';
+            text_ += plane->Commander->Name;
+            text_ += "\"(";
+            text_ += plane->Specification->Name;
+            text_ += ") ";
+        }
+        text_ += target->Action == 1 ? "complete GOAL-" : "fail GOAL-";
+        text_ += std::to_string(i);
+        Notify(kScoreCode);
+    }
+    return true;
+}
+
+void CStatistics::Notify(std::int32_t code)
+{
+    if (unit_ && world_)
+        world_->NotifyPlayerEvent(static_cast<IShared*>(unit_.get()), code);
+}
+
+CNetPlayer::~CNetPlayer() = default;
+
+bool CNetPlayer::FinalConstruct()
+{
+    PlayerValue = 0;
+    statistics_ = MakeInstance<CStatistics>();
+    return true;
+}
+
+MVNPtr<IStatistics> CNetPlayer::GetStatistics()
+{
+    return statistics_;
+}
+
+MVNPtr<IUnit> CNetPlayer::GetUnit()
+{
+    if (!statistics_)
+        return {};
+    return statistics_->GetUnit();
+}
+
+void CNetPlayer::SetUnit(IUnit* unit)
+{
+    if (!statistics_)
+        return;
+    if (const MVNPtr<IPlane> previous = MVNPtr<IPlane>(statistics_->GetUnit()))
+        previous->NetPlayer = nullptr;
+    statistics_->SetUnit(unit);
+    if (const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit))
+        plane->NetPlayer = this;
+}
+
+}  // namespace mervane

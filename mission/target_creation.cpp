@@ -1,0 +1,12 @@
+#include "forces/target_creation.h"
+
+#include "mission/goal.h"
+
+namespace mervane {
+
+ITargetInfo* CreateTargetInfo()
+{
+    return CreateInstance<CTarget>();
+}
+
+}  // namespace mervane

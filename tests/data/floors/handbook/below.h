@@ -1,0 +1,3 @@
+#pragma once
+#include "world/upward.h"
+#include "mervane/interfaces.h"

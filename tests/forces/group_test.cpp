@@ -1,0 +1,162 @@
+// Groups: binding, subgroups, limits from the group logic, and their
+// reactions to the events of their subgroups.
+
+#include <gtest/gtest.h>
+
+#include "forces/group.h"
+#include "tests/forces/forces_fixture.h"
+
+namespace mervane {
+namespace {
+
+using namespace testing;
+
+using GroupTest = ForcesTest;
+
+TEST_F(GroupTest, ANewGroupAsksNothingOfALogicItLacks)
+{
+    MVNPtr<IGroup> group(CreateGroup(), adopt);
+    EXPECT_EQ(group->Name, "NoName Group");
+    EXPECT_TRUE(MVNPtr<IMapObject>(group)->Visible);
+    EXPECT_EQ(group->GetMaxSpeed(), 0.0f);
+    EXPECT_EQ(group->GetMaxHeight(), 0);
+    const auto unit = MakeInstance<TestUnit>();
+    EXPECT_FALSE(group->AdjustRoute(unit.get()));
+    EXPECT_FALSE(group->GetRouteTaskCategories(nullptr));
+    const auto somewhere = MakeInstance<FakeWorldObject>();
+    EXPECT_TRUE(group->CanLandAt(somewhere.get()));
+    EXPECT_TRUE(group->CanTakeOffFrom(somewhere.get()));
+    EXPECT_FALSE(group->CanLandAt(nullptr));
+    EXPECT_FALSE(group->ContainsUnit(unit.get()));
+    EXPECT_EQ(group->GetSubGroups()->GetCount(), 0);
+    EXPECT_FALSE(group->CreateSubGroup()) << "no category yet";
+    EXPECT_FALSE(group->AddSubGroup(MakeInstance<FakeSubGroup>().get())) << "no registry yet";
+}
+
+TEST_F(GroupTest, TheFirstCategoryStays)
+{
+    MVNPtr<IGroup> group(CreateGroup(), adopt);
+    const MVNPtr<IGroupInit> init(group);
+    const auto first = MakeInstance<CCategory>();
+    const auto second = MakeInstance<CCategory>();
+    init->SetCategory(nullptr);
+    EXPECT_FALSE(group->GetCategory());
+    init->SetCategory(first.get());
+    init->SetCategory(second.get());
+    init->SetCategory(first.get());
+    EXPECT_EQ(group->GetCategory(), first);
+    EXPECT_EQ(init->GetCategory(), first);
+}
+
+TEST_F(GroupTest, LimitsAndJoiningGoToTheLogic)
+{
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Ships);
+    logics.at(CategoryKind::Ships)->maxSpeed = 42.5f;
+    EXPECT_EQ(group->GetMaxSpeed(), 42.5f);
+    EXPECT_FALSE(group->AdjustRoute(nullptr));
+}
+
+TEST_F(GroupTest, CreateSubGroupTakesTheCategorysFirstTask)
+{
+    const auto task = MakeInstance<FakeTask>();
+    const MVNPtr<ICategory> ships = handbook->FindCategoryById(KindId(CategoryKind::Ships));
+    handbook->GetCategoryTasks(ships.get())->Add(task.get());
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Ships);
+    const MVNPtr<ISubGroup> subGroup = group->CreateSubGroup();
+    ASSERT_TRUE(subGroup);
+    EXPECT_EQ(subGroup->Name, "NoName SubGroup");
+    EXPECT_EQ(subGroup->GetTask(), task);
+    EXPECT_EQ(subGroup->Bosses, Registry().GetSubGroupBosses(group.get()));
+    EXPECT_EQ(subGroup->Bosses->GetGroup(), group);
+    EXPECT_EQ(group->GetSubGroups()->GetItem(1), subGroup);
+}
+
+TEST_F(GroupTest, LandingNeedsEverySubGroup)
+{
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Helicopters);
+    const MVNPtr<TestUnit> first = NewUnit(NewSubGroup(group.get()).get());
+    const MVNPtr<TestUnit> second = NewUnit(NewSubGroup(group.get()).get());
+    const auto pad = MakeInstance<FakeWorldObject>();
+    EXPECT_TRUE(group->CanLandAt(pad.get()));
+    second->canLand = false;
+    EXPECT_FALSE(group->CanLandAt(pad.get()));
+    EXPECT_TRUE(group->CanTakeOffFrom(pad.get()));
+    first->canTakeOff = false;
+    EXPECT_FALSE(group->CanTakeOffFrom(pad.get()));
+    EXPECT_TRUE(group->ContainsUnit(second.get()));
+}
+
+TEST_F(GroupTest, DestroyedOnceEveryCurrentSubGroupReportedAndAgainLater)
+{
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Cars);
+    const MVNPtr<ISubGroup> first = NewSubGroup(group.get());
+    const MVNPtr<ISubGroup> second = NewSubGroup(group.get());
+    const MVNPtr<ISubGroup> third = NewSubGroup(group.get());
+    std::vector<std::string> log;
+    MVNPtr<ILifeEventsNotificator>(group)->Subscribe(MakeInstance<RecordingSubscriber>(&log, "group").get());
+    const auto destroy = [](const MVNPtr<ISubGroup>& subGroup) {
+        MVNPtr<ILifeEventsNotificator>(subGroup)->NotifyDestroyed();
+    };
+
+    destroy(first);
+    // A reported subgroup that leaves the list by a way other than its
+    // removal event must not count any more.
+    group->GetSubGroups()->Remove(first.get());
+    destroy(second);
+    EXPECT_TRUE(log.empty()) << "the third subgroup still lives";
+    destroy(third);
+    EXPECT_EQ(log, std::vector<std::string>{"group destroyed"});
+    destroy(third);
+    EXPECT_EQ(log.size(), 2u) << "each later report fires again";
+}
+
+TEST_F(GroupTest, DeletedSubGroupLeavesListAndDestroyedSet)
+{
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Cars);
+    const MVNPtr<ISubGroup> first = NewSubGroup(group.get());
+    const MVNPtr<ISubGroup> second = NewSubGroup(group.get());
+    std::vector<std::string> log;
+    MVNPtr<ILifeEventsNotificator>(group)->Subscribe(MakeInstance<RecordingSubscriber>(&log, "group").get());
+    MVNPtr<ILifeEventsNotificator>(first)->NotifyDestroyed();
+    EXPECT_TRUE(group->DeleteSubGroup(first.get()));
+    EXPECT_EQ(group->GetSubGroups()->GetCount(), 1);
+    EXPECT_EQ(SubscriberCount(Registry(), first.get()), 0);
+    EXPECT_TRUE(log.empty());
+    MVNPtr<ILifeEventsNotificator>(second)->NotifyDestroyed();
+    EXPECT_EQ(log, std::vector<std::string>{"group destroyed"});
+    EXPECT_FALSE(group->DeleteSubGroup(nullptr));
+}
+
+TEST_F(GroupTest, SubGroupDamagePassesOnAsTheGroups)
+{
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Cars);
+    const MVNPtr<ISubGroup> subGroup = NewSubGroup(group.get());
+    std::vector<std::string> log;
+    MVNPtr<ILifeEventsNotificator>(group)->Subscribe(MakeInstance<RecordingSubscriber>(&log, "group").get());
+    MVNPtr<ILifeEventsNotificator>(subGroup)->NotifyDamaged();
+    EXPECT_EQ(log, std::vector<std::string>{"group damaged"});
+}
+
+TEST_F(GroupTest, TasksOfAllSubGroupsOnce)
+{
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Cars);
+    const auto shared = MakeInstance<FakeTask>();
+    const auto own = MakeInstance<FakeTask>();
+    class TaskedSpecification : public FakeUnitSpecification {
+    public:
+        MVNPtr<ITasks> GetTasks() override { return tasks; }
+        MVNPtr<ITasks> tasks = MakeInstance<CTasks>();
+    };
+    const auto a = MakeInstance<TaskedSpecification>();
+    const auto b = MakeInstance<TaskedSpecification>();
+    a->tasks->Add(shared.get());
+    b->tasks->Add(shared.get());
+    b->tasks->Add(own.get());
+    NewUnit(NewSubGroup(group.get()).get())->Specification = a;
+    NewUnit(NewSubGroup(group.get()).get())->Specification = b;
+    const MVNPtr<ITasks> tasks = group->GetTasks();
+    EXPECT_EQ(tasks->GetCount(), 2);
+}
+
+}  // namespace
+}  // namespace mervane
