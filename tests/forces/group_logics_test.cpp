@@ -241,7 +241,7 @@ TEST_F(GroupLogicTest, HelicopterPointsAreOfferedTheirEndsAndTheEveryPointCatego
     EXPECT_EQ(Offered(first.get()), (std::vector<std::string>{std::string(rtk::kHelicopterTakeOff)}))
         << "a ground start offers only take-off on the first point";
     forces.subGroup->task.Reset();
-    EXPECT_EQ(ErrorCode([&] { Offered(first.get()); }), 1) << "a subgroup without task";
+    EXPECT_EQ(ErrorCodeOf([&] { Offered(first.get()); }), 1) << "a subgroup without task";
 }
 
 TEST_F(GroupLogicTest, PlanePointsAndOtherKinds)

@@ -93,7 +93,7 @@ TEST_F(PlaneTest, ATooHeavyPayloadIsRefusedWithAnError)
     MVNPtr<IPayloadSpecification> bombs(CreatePayloadSpecification(), adopt);
     bombs->AddItem(1, heavy.get());
     bombs->AddItem(3, heavy.get());
-    EXPECT_EQ(ErrorCode([&] { plane->SetPayload(bombs.get()); }), 1);
+    EXPECT_EQ(ErrorCodeOf([&] { plane->SetPayload(bombs.get()); }), 1);
     EXPECT_EQ(plane->GetPayload(), before);
 
     plane->SetFuelQuantity(0.0f);
