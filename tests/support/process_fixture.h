@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "handbook/service.h"
-#include "world/services.h"
+#include "mission/world.h"
 #include "mervane/platform/debug_output.h"
 #include "world/services.h"
 
@@ -17,8 +17,8 @@ namespace mervane::testing {
 // (the runtime world, the custom data) joins with one line here.
 inline void ResetProcessWideObjects()
 {
+    ReleaseWorld();
     ReleaseWorldService();
-    InstallCurrentMissionSource(nullptr);
     SetDebugSink({});
     InstallCurrentMissionSource(nullptr);
 }
