@@ -6,13 +6,14 @@
 #include "core/concrete_collections.h"
 #include "handbook/categories.h"
 #include "handbook/service.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
 
 namespace {
 
 // The weapon category a target gets when none was chosen for it.
-constexpr const char* kDefaultTargetWeaponCategory = "{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}";
+constexpr const char* kDefaultTargetWeaponCategory = CategoryClsid(CategoryKind::Launchers);
 
 // The skill of a human pilot.
 constexpr std::int32_t kHumanSkill = 5;

@@ -2,13 +2,13 @@
 
 #include <pugixml.hpp>
 
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "mervane/platform/com_error.h"
+#include "platform/file_system.h"
 #include "platform/result_codes.h"
 #include "platform/xml_encoding.h"
 
@@ -505,21 +505,8 @@ XmlDocument::~XmlDocument() = default;
 bool XmlDocument::LoadFile(const char* path)
 {
     std::string bytes;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path ? std::fopen(path, "rb") : nullptr, std::fclose);
-    if (file) {
-        // A regular file is read in one go at its size; the rest (all of a
-        // pipe, or what a growing file gained) block by block.
-        struct stat info {};
-        if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            bytes.resize(static_cast<std::size_t>(info.st_size));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-        }
-        char block[65536];
-        while (std::size_t got = std::fread(block, 1, sizeof block, file.get()))
-            bytes.append(block, got);
-        if (std::ferror(file.get()))
-            bytes.clear();  // a directory, for one
-    }
+    if (path)
+        ReadWholeFile(path, bytes);  // empty after a failure, which then fails to parse
     return Load(std::move(bytes));
 }
 
@@ -556,12 +543,7 @@ std::string XmlDocument::SaveBuffer() const
 
 bool XmlDocument::SaveFile(const char* path) const
 {
-    std::FILE* file = path ? std::fopen(path, "wb") : nullptr;
-    if (!file)
-        return false;
-    const std::string bytes = SaveBuffer();
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return path && ReplaceFile(path, SaveBuffer()) == 0;
 }
 
 XmlElement XmlDocument::DocumentElement() const

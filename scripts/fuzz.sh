@@ -2,7 +2,8 @@
 # Builds the fuzzers with clang (library instrumented, ASan and UBSan on)
 # into build-fuzz/ and runs each for ${FUZZ_SECONDS:-60} seconds: the XML
 # cursor on arbitrary documents, then the handbook load on arbitrary files
-# seeded with the sample handbook. Any crash, leak, hang or sanitizer report
+# seeded with the sample handbook, then the compound-file reader on arbitrary
+# bytes seeded with small files the storage layer wrote. Any crash, leak, hang or sanitizer report
 # fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DMERVANE_FUZZ=ON -DMERVANE_TESTS=OFF -DMERVANE_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer
+cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer compound_fuzzer
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 corpus="$build/corpus/xml"
@@ -28,3 +29,9 @@ cp data/MEInit.xml "$corpus/"
 "$build/fuzz/handbook_fuzzer" "$corpus" \
   -dict=fuzz/handbook.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/handbook-" -print_final_stats=1
+
+corpus="$build/corpus/compound"
+mkdir -p "$corpus"
+"$build/fuzz/compound_fuzzer" "$corpus" tests/data/compound \
+  -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/compound-" -print_final_stats=1

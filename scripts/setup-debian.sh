@@ -7,6 +7,7 @@ apt-get install -y --no-install-recommends \
   cmake ninja-build g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libpugixml-dev libgsf-1-dev uuid-dev \
+  libgsf-bin python3-olefile \
   clang libclang-rt-dev locales
 # The number tests switch to a comma-decimal locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "mervane/xml/xml_parser.h"
@@ -8,26 +7,25 @@
 
 namespace mervane {
 
-// What the library's own readers use in place of XMLparser's public forms,
-// sparing a copy per attribute and an allocation per saved position.
+// The one way past XMLparser's public forms to the elements beneath it, for
+// the library's own readers. Code outside xml/ uses the helpers of
+// xml/element_walk.h, which are built on it, rather than this class.
+class XmlParserAccess {
+public:
+    // The current element; null above the document element. The reference
+    // names the cursor's own position, so it follows the cursor when it moves.
+    static const XmlElement& Current(const XMLparser& parser) noexcept;
+    // As set_curr_node, with the element itself as the position.
+    static void SetCurrent(XMLparser& parser, const XmlElement& element);
 
-// As XMLparser::get_attr_str, without the copy: the text stays valid until
-// the attribute or its element changes. Null when the attribute is absent.
-const char* AttributeInPlace(XMLparser& parser, const char* name);
+    // As get_attr(name, std::string&), without the copy: null when the
+    // attribute is absent. The text stays valid until the attribute or its
+    // element changes.
+    static const char* Attribute(XMLparser& parser, const char* name);
 
-// The same as a view; an absent attribute reads as empty, as get_attr_str's does.
-inline std::string_view AttributeView(XMLparser& parser, const char* name)
-{
-    const char* text = AttributeInPlace(parser, name);
-    return text ? std::string_view(text) : std::string_view();
-}
-
-// As get_curr_node and set_curr_node, with the element itself as the position.
-XmlElement CurrentElement(XMLparser& parser);
-void SetCurrentElement(XMLparser& parser, const XmlElement& element);
-
-// The elements ncount(path) counts, in document order (none, with the same
-// error, where ncount finds none).
-std::vector<XmlElement> SelectedElements(XMLparser& parser, const char* path);
+    // The elements ncount(path) counts, in document order (none, with the
+    // same error, where ncount finds none). A null path means "*".
+    static std::vector<XmlElement> Selected(XMLparser& parser, const char* path);
+};
 
 }  // namespace mervane

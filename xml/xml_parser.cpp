@@ -38,6 +38,10 @@ constexpr const char* kTypeName<bool> = "bool";
 
 }  // namespace
 
+struct XMLnode::Element : XmlElement {
+    explicit Element(const XmlElement& element) : XmlElement(element) {}
+};
+
 bool XMLnode::operator==(const XMLnode& other) const noexcept
 {
     if (!element_ || !other.element_)
@@ -212,7 +216,7 @@ XMLnode XMLparser::get_curr_node()
 {
     XMLnode node;
     if (pimpl_->current)
-        node.element_ = std::make_shared<const XmlElement>(pimpl_->current);
+        node.element_ = std::make_shared<const XMLnode::Element>(pimpl_->current);
     return node;
 }
 
@@ -306,22 +310,22 @@ XMLparser& XMLparser::get_attr(const char* name, std::string& out)
     return *this;
 }
 
-const char* AttributeInPlace(XMLparser& parser, const char* name)
-{
-    return parser.attr_text(name);
-}
-
-XmlElement CurrentElement(XMLparser& parser)
+const XmlElement& XmlParserAccess::Current(const XMLparser& parser) noexcept
 {
     return parser.pimpl_->current;
 }
 
-void SetCurrentElement(XMLparser& parser, const XmlElement& element)
+void XmlParserAccess::SetCurrent(XMLparser& parser, const XmlElement& element)
 {
     parser.pimpl_->current = element;
 }
 
-std::vector<XmlElement> SelectedElements(XMLparser& parser, const char* path)
+const char* XmlParserAccess::Attribute(XMLparser& parser, const char* name)
+{
+    return parser.attr_text(name);
+}
+
+std::vector<XmlElement> XmlParserAccess::Selected(XMLparser& parser, const char* path)
 {
     std::vector<XmlElement> elements;
     const int count = parser.ncount(path);

@@ -59,7 +59,7 @@ void ReadColorSchemes(XMLparser& parser, IWLService* service)
 {
     if (!EnterChild(parser, "ColorSchemes"))
         return;
-    ForEachLeafChild(parser, "ColorScheme", [&] {
+    ForEachChild(parser, "ColorScheme", [&] {
         const MVNPtr<IPaintScheme> scheme = MakeInstance<CColorScheme>();
         scheme->Name = parser.get_attr_str("Name");
         scheme->CLSID = parser.get_attr_str("CLSID");
@@ -78,7 +78,7 @@ void ReadTasks(XMLparser& parser, IWLService* service, IPlaneSpecification& spec
             return;
         tasks.Add(task.get());
         const MVNPtr<IPayloadSpecifications> payloads = specification.GetPayloads(task.get());
-        ForEachLeafChild(parser, "Payload", [&] {
+        ForEachChild(parser, "Payload", [&] {
             const MVNPtr<IPayloadSpecification> payload =
                 FindObjectNamedByAs<IPayloadSpecification>(parser, service, "CLSID");
             if (payload)
@@ -107,7 +107,7 @@ void ReadPylons(XMLparser& parser, IWLService* service, IPlaneSpecification& spe
             weaponCategory->Name = parser.get_attr_str("Name");
             weaponCategories->Add(weaponCategory.get());
             const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
-            ForEachLeafChild(parser, "Launcher", [&] {
+            ForEachChild(parser, "Launcher", [&] {
                 const MVNPtr<ILauncherSpecification> launcher =
                     FindObjectNamedByAs<ILauncherSpecification>(parser, service, "CLSID");
                 if (launcher)

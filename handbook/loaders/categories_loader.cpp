@@ -9,7 +9,7 @@ CCategoriesLoader::~CCategoriesLoader() = default;
 
 bool CCategoriesLoader::Load(XMLparser& parser, IWLService* service)
 {
-    ForEachLeafChild(parser, "Category", [&] {
+    ForEachChild(parser, "Category", [&] {
         std::string clsid = parser.get_attr_str("CLSID");
         if (service->FindObject(clsid))
             return;

@@ -70,7 +70,7 @@ void ReadUnitEntry(XMLparser& parser, IWLService* service, UnitDecisions& decisi
     // asked for only when there is something to put in it.
     if (EnterChild(parser, "ColorSchemes")) {
         const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit);
-        ForEachLeafChild(parser, "ColorScheme", [&] {
+        ForEachChild(parser, "ColorScheme", [&] {
             const MVNPtr<IPaintScheme> scheme = FindPaintSchemeNamedBy(parser, service, "CLSID");
             if (scheme)
                 schemes->Add(scheme.get());
@@ -107,7 +107,7 @@ void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decision
 
     const MVNPtr<ICallSigns> callSigns = country->GetCallSigns();
     if (EnterChild(parser, "CallNames")) {
-        ForEachLeafChild(parser, "CallName", [&] {
+        ForEachChild(parser, "CallName", [&] {
             const MVNPtr<CCallSign> callSign = MakeInstance<CCallSign>();
             callSign->Name = parser.get_text();
             callSign->CLSID = parser.get_attr_str("CLSID");

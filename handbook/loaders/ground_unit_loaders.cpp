@@ -91,7 +91,7 @@ void ReadComplexMembers(XMLparser& parser, IWLService* service, IUnitComplexSpec
     const MVNPtr<IUnitComplexItemSpecifications> items = complex.GetItems();
     if (!EnterChild(parser, "Units"))
         return;
-    ForEachLeafChild(parser, "Unit", [&] {
+    ForEachChild(parser, "Unit", [&] {
         const MVNPtr<IUnitSpecification> member = FindObjectNamedByAs<IUnitSpecification>(parser, service, "CLSID");
         if (!member)
             return;

@@ -12,7 +12,9 @@ namespace mervane {
 
 namespace {
 
-// The service as the library's own class, or null for any other.
+// The service as the library's own class, or null for any other. A class
+// derived from ours counts as another: it is asked through the interface, so
+// that its own FindObject and FindPaintScheme answer.
 CWorldService* OwnService(IWLService* service)
 {
     return typeid(*service) == typeid(CWorldService) ? static_cast<CWorldService*>(service) : nullptr;
@@ -47,24 +49,6 @@ MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* servi
     if (CWorldService* own = OwnService(service))
         return own->LookUpPaintScheme(AttributeView(parser, name));
     return service->FindPaintScheme(parser.get_attr_str(name));
-}
-
-bool EnterChild(XMLparser& parser, const char* name)
-{
-    // One search where is_exist and cd would make two; the loaders' names
-    // are single valid names, so the path needs no check.
-    const XmlElement here = CurrentElement(parser);
-    if (!here) {
-        if (!parser.is_exist(name))
-            return false;
-        parser.cd(name);
-        return true;
-    }
-    const XmlElement child = here.FirstChild(name);
-    if (!child)
-        return false;
-    SetCurrentElement(parser, child);
-    return true;
 }
 
 void ReadYesFlag(XMLparser& parser, const char* name, bool& flag)
@@ -166,7 +150,7 @@ void AppendTasks(ITasks& target, ITasks& source)
 bool CDefaultCategoriesLoader::ReadCategories(XMLparser& parser, IWLService* service, MVNPtr<ICategories>& out)
 {
     MVNPtr<ICategories> list(CreateCategories(), adopt);
-    ForEachLeafChild(parser, "Category", [&] {
+    ForEachChild(parser, "Category", [&] {
         const MVNPtr<ICategory> category = FindObjectNamedByAs<ICategory>(parser, service, "CLSID");
         if (category)
             list->Add(category.get());

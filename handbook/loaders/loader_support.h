@@ -1,56 +1,18 @@
 #pragma once
 
-// What the handbook file's loaders share: walking child elements, reading
-// attributes the handbook's way, and the category-list operations.
+// What the handbook file's loaders share: reading attributes the handbook's
+// way and the category-list operations. They walk the elements with the
+// helpers of xml/element_walk.h.
 
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "mervane/interfaces.h"
 #include "mervane/xml/xml_parser.h"
-#include "xml/parser_access.h"
+#include "xml/element_walk.h"
 
 namespace mervane {
-
-// Runs `visit` with the cursor on each element `path` selects (null: all
-// child elements), in document order, and puts the cursor back where it
-// started. A one-step path is walked sibling to sibling, with no list made;
-// a longer one takes its elements in one pass. Either way reading each
-// cannot make the walk quadratic. The loaders change no elements, so the
-// walk sees what a selection made in advance would.
-template <class Visit>
-void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
-{
-    const XmlElement here = CurrentElement(parser);
-    const std::string_view step = path ? path : "*";
-    if (here && step.find('/') == std::string_view::npos) {
-        for (XmlElement child = here.FirstChild(step); child;) {
-            SetCurrentElement(parser, child);
-            visit();
-            if (!child.ToNextSibling(step))
-                break;
-        }
-    } else {
-        for (const XmlElement& element : SelectedElements(parser, path)) {
-            SetCurrentElement(parser, element);
-            visit();
-        }
-    }
-    SetCurrentElement(parser, here);
-}
-
-// The same walk, for a `visit` that walks no children of its own.
-template <class Visit>
-void ForEachLeafChild(XMLparser& parser, const char* path, Visit&& visit)
-{
-    ForEachChild(parser, path, visit);
-}
-
-// Moves into the first child `name`; false, unmoved and without an error,
-// when there is none.
-bool EnterChild(XMLparser& parser, const char* name);
 
 // What service->FindObject and FindPaintScheme answer for the CLSID in the
 // attribute `name`; the library's own service is asked with the text in place.
@@ -102,7 +64,7 @@ void ReadDefaultTasks(XMLparser& parser, ITasks& defaults, const Find& find)
 {
     if (!EnterChild(parser, "DefaultTasks"))
         return;
-    ForEachLeafChild(parser, "Task", [&] {
+    ForEachChild(parser, "Task", [&] {
         const MVNPtr<ITask> task = find(ReadLong(parser, "WorldID"));
         if (task)
             defaults.Add(task.get());

@@ -14,7 +14,7 @@ bool CPayloadsLoader::Load(XMLparser& parser, IWLService* service)
         payload->Name = parser.get_attr_str("Name");
         payload->CLSID = parser.get_attr_str("CLSID");
         const MVNPtr<IPayloadItemSpecifications> items = payload->GetItems();
-        ForEachLeafChild(parser, "Pylon", [&] {
+        ForEachChild(parser, "Pylon", [&] {
             if (!parser.is_text_exist())
                 return;
             const MVNPtr<ILauncherSpecification> launcher =

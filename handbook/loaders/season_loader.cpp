@@ -20,7 +20,7 @@ bool CSeasonLoader::Load(XMLparser& parser, IWLService* service)
         service->RegisterObject(season->CLSID, season.get());
 
         const MVNPtr<IPrecipitations> precipitations = season->GetPrecipitations();
-        ForEachLeafChild(parser, "Precipitation", [&] {
+        ForEachChild(parser, "Precipitation", [&] {
             const MVNPtr<IPrecipitation> precipitation = MakeInstance<CPrecipitation>();
             precipitation->Name = parser.get_attr_str("Name");
             precipitation->CLSID = parser.get_attr_str("CLSID");

@@ -10,7 +10,7 @@ CSkillsLoader::~CSkillsLoader() = default;
 bool CSkillsLoader::Load(XMLparser& parser, IWLService* service)
 {
     const MVNPtr<ISkills> skills = service->GetSkills();
-    ForEachLeafChild(parser, "Skill", [&] {
+    ForEachChild(parser, "Skill", [&] {
         const MVNPtr<ISkill> skill = MakeInstance<CSkill>();
         skill->Name = parser.get_text();
         skill->WorldTypeID = ReadLong(parser, "WorldID");

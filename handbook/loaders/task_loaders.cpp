@@ -13,7 +13,7 @@ bool CTasksLoader::Load(XMLparser& parser, IWLService* service, std::int32_t cat
     if (!category)
         return false;
     const MVNPtr<ITasks> tasks = service->GetCategoryTasks(category.get());
-    ForEachLeafChild(parser, "Task", [&] {
+    ForEachChild(parser, "Task", [&] {
         const MVNPtr<ITask> task = MakeInstance<CTask>();
         task->Category = category;
         task->Name = parser.get_text();
@@ -37,7 +37,7 @@ bool CRouteTasksLoader::Load(XMLparser& parser, IWLService* service, std::int32_
         routeCategory->Name = parser.get_attr_str("Name");
         const MVNPtr<IRouteTasks> own = routeCategory->GetRouteTasks();
         routeCategory->WorldTypeID = ReadLong(parser, "ID");
-        ForEachLeafChild(parser, "Task", [&] {
+        ForEachChild(parser, "Task", [&] {
             const MVNPtr<IRouteTask> routeTask = MakeInstance<CRouteTask>();
             routeTask->Category = routeCategory;
             routeTask->Name = parser.get_text();

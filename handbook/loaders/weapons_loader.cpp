@@ -8,28 +8,30 @@ CWeaponsLoader::~CWeaponsLoader() = default;
 
 bool CWeaponsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    const XmlElement section = CurrentElement(parser);
     MVNPtr<ICategories> defaults;
     if (EnterChild(parser, "DefaultCategories")) {
         ReadCategories(parser, service, defaults);
         parser.pop();
     }
-    for (const XmlElement& element : SelectedElements(parser, "Category")) {
-        SetCurrentElement(parser, element);
+    // A category without its list of specifications ends the section: the
+    // categories after it are passed over.
+    bool complete = true;
+    ForEachChild(parser, "Category", [&] {
+        if (!complete)
+            return;
         const MVNPtr<ICategory> category = FindObjectNamedByAs<ICategory>(parser, service, "CLSID");
         if (!category)
-            continue;
+            return;
         const MVNPtr<IWorldObjectSpecifications> categoryList = category->GetSpecifications();
         if (!categoryList) {
-            SetCurrentElement(parser, section);
-            return false;
+            complete = false;
+            return;
         }
         ForEachChild(parser, "Launcher", [&] {
             ReadLauncher(parser, service, category.get(), categoryList.get(), defaults.get());
         });
-    }
-    SetCurrentElement(parser, section);
-    return true;
+    });
+    return complete;
 }
 
 void CWeaponsLoader::ReadLauncher(XMLparser& parser, IWLService* service, ICategory* category,
@@ -69,7 +71,7 @@ void CWeaponsLoader::ReadLauncher(XMLparser& parser, IWLService* service, ICateg
         const MVNPtr<IDrawArguments> arguments = element->GetDrawArguments();
         if (!arguments)
             return;
-        ForEachLeafChild(parser, "DrawArg", [&] {
+        ForEachChild(parser, "DrawArg", [&] {
             const MVNPtr<IDrawArgument> argument = element->CreateDrawArgument();
             argument->Key = ReadLong(parser, "Key");
             argument->Value = ReadFloat(parser, "Value");
@@ -93,7 +95,7 @@ void LinkLauncherRequiredDevices(XMLparser& parser, IWLService* service)
         if (!launcher)
             return;
         const MVNPtr<IWorldObjectSpecifications> devices = launcher->GetRequiredDevices();
-        ForEachLeafChild(parser, "Required/Device", [&] {
+        ForEachChild(parser, "Required/Device", [&] {
             const MVNPtr<IWorldObjectSpecification> device(FindObjectNamedBy(parser, service, "CLSID"));
             if (device)
                 devices->Add(device.get());

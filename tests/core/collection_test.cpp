@@ -11,6 +11,7 @@ namespace {
 using testing::EventLog;
 using testing::IProbe;
 using testing::Names;
+using testing::NewProbe;
 using testing::Probe;
 
 using Probes = ICollectionImpl<IProbe>;
@@ -20,11 +21,6 @@ struct ProbeCollection : Probes {};
 MVNPtr<ProbeCollection> NewCollection()
 {
     return MakeInstance<ProbeCollection>();
-}
-
-MVNPtr<IProbe> NewProbe(EventLog* log, std::string name)
-{
-    return MakeInstance<Probe>(log, std::move(name));
 }
 
 TEST(CollectionTest, IndexTable)

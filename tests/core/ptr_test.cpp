@@ -12,13 +12,9 @@ namespace {
 using testing::EventLog;
 using testing::IOther;
 using testing::IProbe;
+using testing::NewProbe;
 using testing::PlainProbe;
 using testing::Probe;
-
-MVNPtr<Probe> NewProbe(EventLog* log, const char* name)
-{
-    return MakeInstance<Probe>(log, name);
-}
 
 TEST(PtrTest, AdoptingAndCopyingCountReferences)
 {

@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "forces/campaign_boss_info.h"
+#include "support/errors.h"
 #include "support/fake_forces.h"
 
 namespace mervane {
 namespace {
 
 using namespace testing;
-
-int ErrorCode(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const _com_error& error) {
-        return error.Error();
-    }
-    return 0;
-}
 
 TEST(UnboundBossesTest, AnswerEmptyAndRefuseToRecord)
 {
@@ -69,7 +60,7 @@ TEST(UnboundBossesTest, AnswerEmptyAndRefuseToRecord)
     EXPECT_FALSE(routePointBosses->GetGroup());
     EXPECT_FALSE(routePointBosses->SetRoute(nullptr));
     const auto route = MakeInstance<FakeRoute>();
-    EXPECT_EQ(ErrorCode([&] { routePointBosses->SetRoute(route.get()); }), 1);
+    EXPECT_EQ(ErrorCodeOf([&] { routePointBosses->SetRoute(route.get()); }), 1);
 }
 
 TEST(UnboundBossesTest, CampaignSideAnswersEmptyAndRecordsNothing)
@@ -135,11 +126,11 @@ TEST_F(OwnerNavigationTest, ParentWithoutBossesObjectIsAnError)
 {
     subGroup->Bosses.Reset();
     EXPECT_EQ(unit->bosses->GetSubGroup(), MVNPtr<ISubGroup>(subGroup));
-    EXPECT_EQ(ErrorCode([&] { unit->bosses->GetGroup(); }), 1);
-    EXPECT_EQ(ErrorCode([&] { unit->bosses->GetMission(); }), 1);
+    EXPECT_EQ(ErrorCodeOf([&] { unit->bosses->GetGroup(); }), 1);
+    EXPECT_EQ(ErrorCodeOf([&] { unit->bosses->GetMission(); }), 1);
 
     route->bosses.Reset();
-    EXPECT_EQ(ErrorCode([&] { registry->GetRoutePointBosses(route.get())->GetGroup(); }), 1);
+    EXPECT_EQ(ErrorCodeOf([&] { registry->GetRoutePointBosses(route.get())->GetGroup(); }), 1);
 }
 
 TEST_F(OwnerNavigationTest, UnrecordedParentEndsTheWalkEmpty)
@@ -209,7 +200,7 @@ TEST_F(CampaignBossInfoTest, StageWithoutStageBossesIsAnErrorForTheWalkUp)
     const auto stage = MakeInstance<BoundStage>();
     const auto missionBosses = registry.GetMissionBosses(stage.get());
     EXPECT_EQ(missionBosses->GetStage(), MVNPtr<IStage>(stage));
-    EXPECT_EQ(ErrorCode([&] { missionBosses->GetCampaign(); }), 1);
+    EXPECT_EQ(ErrorCodeOf([&] { missionBosses->GetCampaign(); }), 1);
 }
 
 TEST_F(CampaignBossInfoTest, RecordsRefuseNullsAndOverwrite)

@@ -151,7 +151,6 @@ private:
 
 TEST_F(OwnershipTest, ObjectsCallingBackWhileClearedFindTheRegistryConsistent)
 {
-    Deaths deaths;
     auto mission = MakeInstance<OwningMission>();
     IRuntimeBossInfo& registry = *mission->registry;
     const auto key = MakeInstance<FakeWorldObject>();

@@ -31,15 +31,12 @@ const std::string kSample = std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml";
 
 // Fixed by the system.
 constexpr const char* kPlaneGroups = CategoryClsid(CategoryKind::Planes);
-constexpr const char* kHelicopterGroups = CategoryClsid(CategoryKind::Helicopters);
-constexpr const char* kShipGroups = CategoryClsid(CategoryKind::Ships);
 constexpr const char* kVehicleGroups = CategoryClsid(CategoryKind::Cars);
 constexpr const char* kStaticObjects = CategoryClsid(CategoryKind::Statics);
 constexpr const char* kDefaultSeason = "{E87084B2-8469-46F1-8FDB-71A2F73E97B6}";
 constexpr const char* kTerrainObject = "{CD1842EE-C112-4231-938B-D6B0920FBE8A}";
 
 // Items of the sample file.
-constexpr const char* kAirToAir = "{29ADC042-E479-401C-8EF4-D2BBE8B7559D}";
 constexpr const char* kGuidedBombs = "{4082969C-EAB2-4EA7-A1A4-B208E2C4BA6C}";
 constexpr const char* kStores = "{687FD28F-2CB4-4688-9B48-CE81CEF7C3EF}";
 constexpr const char* kFighters = "{DF76208A-4543-4EA5-AA71-9971F732DCCC}";
@@ -58,7 +55,6 @@ constexpr const char* kGb500 = "{C178BE74-5243-40F6-AC70-D0C8DF0866CC}";
 constexpr const char* kDropTank = "{0685D397-C03D-4B10-86E7-2D9BC1CC011D}";
 constexpr const char* kDesignatorPod = "{E102BD7A-AFBC-4BB4-98E0-BD6A9C2F0069}";
 constexpr const char* kSnow = "{3CB18E75-41D9-4D39-A90E-C0C86E4DDB53}";
-constexpr const char* kMarch = "{54DE3A0B-F3BC-40B1-B73E-FC26A0DDD199}";
 constexpr const char* kStormcrest = "{58DC7262-F9B9-4DCA-BEFA-318059421D99}";
 constexpr const char* kStormcrestPatrol = "{5476C611-94F1-4DF1-9920-E4C989C82DEC}";
 constexpr const char* kStormcrestEscort = "{0EF7987C-463B-4BB5-851F-C9B0EF4FB9AB}";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/process_fixture.h"
+
 #include <cstdint>
 
 #include "handbook/handbook_items.h"
@@ -12,18 +14,16 @@ namespace {
 
 using namespace testing;
 
-class PlayerInfoTest : public ::testing::Test {
+class PlayerInfoTest : public ProcessTest {
 protected:
     void SetUp() override
     {
-        ReleaseWorldService();
         for (std::int32_t id : {0, 3, 5}) {
             const auto skill = MakeInstance<CSkill>();
             skill->WorldTypeID = id;
             GetWorldService()->GetSkills()->Add(skill.get());
         }
     }
-    void TearDown() override { ReleaseWorldService(); }
 
     static MVNPtr<FakeCommander> Commander(std::int32_t skill)
     {

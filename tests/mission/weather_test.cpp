@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/process_fixture.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -12,10 +14,8 @@ namespace {
 
 constexpr const char* kDefaultSeasonClsid = "{E87084B2-8469-46F1-8FDB-71A2F73E97B6}";
 
-class WeatherTest : public ::testing::Test {
+class WeatherTest : public testing::ProcessTest {
 protected:
-    void SetUp() override { ReleaseWorldService(); }
-    void TearDown() override { ReleaseWorldService(); }
 
     static MVNPtr<ISeason> RegisterDefaultSeason(const char* name)
     {

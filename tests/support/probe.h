@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mervane/core/ptr.h"
@@ -57,6 +58,11 @@ private:
     EventLog* log_;
     std::string name_;
 };
+
+inline MVNPtr<Probe> NewProbe(EventLog* log, std::string name)
+{
+    return MakeInstance<Probe>(log, std::move(name));
+}
 
 // Implements IProbe only, so casts to IOther fail.
 class PlainProbe : public IProbe {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "handbook/service.h"
+#include "mission/world.h"
 #include "mervane/platform/debug_output.h"
 #include "world/services.h"
 
@@ -16,6 +17,7 @@ namespace mervane::testing {
 // (the runtime world, the custom data) joins with one line here.
 inline void ResetProcessWideObjects()
 {
+    ReleaseWorld();
     ReleaseWorldService();
     SetDebugSink({});
     InstallCurrentMissionSource(nullptr);

@@ -145,14 +145,4 @@ struct BoundForces {
     MVNPtr<FakeSubGroup> subGroup = MakeInstance<FakeSubGroup>();
 };
 
-inline int ErrorCode(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const _com_error& error) {
-        return error.Error();
-    }
-    return 0;
-}
-
 }  // namespace mervane::testing

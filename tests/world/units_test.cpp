@@ -6,6 +6,7 @@
 #include "world/commander.h"
 #include "world/create_unit.h"
 #include "world/plane.h"
+#include "support/errors.h"
 #include "support/world_support.h"
 
 namespace mervane {
@@ -285,7 +286,7 @@ TEST_F(CommanderTest, AnUnboundCommanderAsksTheWorldsCurrentMission)
     AddSkill(0);
     const MVNPtr<ISkill> ace = AddSkill(1);
     const MVNPtr<ICommander> commander(CreateCommander(), adopt);
-    EXPECT_EQ(ErrorCode([&] { commander->SetSkill(ace.get()); }), 1) << "no mission to ask";
+    EXPECT_EQ(ErrorCodeOf([&] { commander->SetSkill(ace.get()); }), 1) << "no mission to ask";
 
     static MVNPtr<RecordingMission> playing;
     playing = MakeInstance<RecordingMission>();

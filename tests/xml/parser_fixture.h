@@ -8,6 +8,7 @@
 #include "mervane/platform/debug_output.h"
 #include "mervane/xml/xml_parser.h"
 #include "platform/xml_document.h"
+#include "support/errors.h"
 #include "support/process_fixture.h"
 
 namespace mervane::testing {
@@ -45,17 +46,5 @@ protected:
     XMLparser parser_;
     std::string debug_;
 };
-
-// The code of the _com_error that `action` raises, 0 when none.
-template <class Action>
-std::int32_t ErrorCodeOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const _com_error& e) {
-        return e.Error();
-    }
-    return 0;
-}
 
 }  // namespace mervane::testing

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "mervane/platform/export.h"
 
 namespace mervane {
 
 class XmlDocument;
-class XmlElement;
+class XmlParserAccess;
 
 // A saved cursor position: one counted reference to an element, or null for
 // the place above the document element. It stays valid whatever happens to
@@ -22,7 +21,8 @@ public:
 
 private:
     friend class XMLparser;
-    std::shared_ptr<const XmlElement> element_;
+    struct Element;  // what the cursor keeps of its position
+    std::shared_ptr<const Element> element_;
 };
 
 // A cursor over one XML document. Missing files, elements and indexes are
@@ -92,10 +92,8 @@ protected:
 
 private:
     struct Impl;
-    friend const char* AttributeInPlace(XMLparser& parser, const char* name);
-    friend XmlElement CurrentElement(XMLparser& parser);
-    friend void SetCurrentElement(XMLparser& parser, const XmlElement& element);
-    friend std::vector<XmlElement> SelectedElements(XMLparser& parser, const char* path);
+    // The library's own readers reach the elements through this one class.
+    friend class XmlParserAccess;
 
     XMLparser& set_text_attr(const char* type_name, const char* name, const std::string& value);
     const char* non_empty_attr(const char* name) const;

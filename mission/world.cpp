@@ -1,0 +1,149 @@
+#include "mission/world.h"
+
+#include "mission/campaign.h"
+#include "mission/statistics.h"
+#include "world/services.h"
+
+namespace mervane {
+
+namespace {
+
+// Shuts the world down at exit too, so nothing it reaches outlives the
+// process's leak check.
+struct WorldGlobal {
+    ~WorldGlobal() { ReleaseWorld(); }
+
+    MVNPtr<CWorld> world;
+};
+
+WorldGlobal& Global()
+{
+    static WorldGlobal global;
+    return global;
+}
+
+// How the elements below reach the mission being played; never makes a world.
+MVNPtr<IMission> PlayedMission()
+{
+    const MVNPtr<CWorld> world = Global().world;
+    if (!world || !world->GetCurrentStage())
+        return {};
+    return world->GetMission();
+}
+
+}  // namespace
+
+CWorld::~CWorld() = default;
+
+bool CWorld::FinalConstruct()
+{
+    Global().world = this;
+    stage_ = MakeInstance<CStage>();
+    InstallCurrentMissionSource(&PlayedMission);
+    return true;
+}
+
+MVNPtr<IShared> CWorld::CreateNetPlayer()
+{
+    return MakeInstance<CNetPlayer>();
+}
+
+MVNPtr<IMission> CWorld::GetMission()
+{
+    return stage_->GetMission();
+}
+
+void CWorld::SetMission(IMission* mission)
+{
+    if (!mission || !stage_)
+        return;
+    mission->World = static_cast<IWorld*>(this);
+    if (BelongsToCampaign(stage_.get()))
+        Replace(MakeInstance<CStage>());
+    stage_->SetMission(mission);
+}
+
+MVNPtr<IStage> CWorld::GetCurrentStage()
+{
+    return stage_;
+}
+
+void CWorld::SetCurrentStage(IStage* stage)
+{
+    Replace(stage ? MVNPtr<IStage>(stage) : MVNPtr<IStage>(MakeInstance<CStage>()));
+}
+
+// A stage of no campaign and its mission hold each other; the world breaks
+// that loop for the stage it lets go of.
+void CWorld::Replace(MVNPtr<IStage> stage)
+{
+    MVNPtr<IStage> previous = std::exchange(stage_, std::move(stage));
+    if (previous && previous != stage_ && !BelongsToCampaign(previous.get()))
+        UnlinkMission(previous.get());
+}
+
+bool CWorld::NotifyPlayerEvent(IShared* unit, std::int32_t code)
+{
+    if (!playerEventCallback_)
+        return true;
+    const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit);
+    if (plane && plane->NetPlayer)
+        playerEventCallback_(plane->NetPlayer.Identity(), playerEventContext_, code);
+    return true;
+}
+
+bool CWorld::Idle()
+{
+    return true;
+}
+
+bool CWorld::RequestPlayers()
+{
+    if (!requestCallback_)
+        return false;
+    requestCallback_(1, 0, requestContext_);
+    return true;
+}
+
+bool CWorld::SetRequestCallback(RequestCallback function, void* context)
+{
+    if (!function)
+        return false;
+    requestCallback_ = function;
+    requestContext_ = context;
+    return true;
+}
+
+bool CWorld::SetPlayerEventCallback(PlayerEventCallback function, void* context)
+{
+    playerEventCallback_ = function;
+    playerEventContext_ = context;
+    return true;
+}
+
+void CWorld::Shutdown()
+{
+    requestCallback_ = nullptr;
+    playerEventCallback_ = nullptr;
+    MVNPtr<IStage> stage = std::move(stage_);
+    if (stage && !BelongsToCampaign(stage.get()))
+        UnlinkMission(stage.get());
+}
+
+MVNPtr<IWorld> GetWorld()
+{
+    if (!Global().world)
+        PtrBase::release(static_cast<IWorld*>(CreateInstance<CWorld>()));
+    return Global().world;
+}
+
+void ReleaseWorld()
+{
+    const MVNPtr<CWorld> world = std::move(Global().world);
+    if (!world)
+        return;
+    InstallCurrentMissionSource(nullptr);
+    world->Shutdown();
+}
+
+}  // namespace mervane

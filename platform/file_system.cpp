@@ -1,0 +1,260 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace mervane {
+
+FileSystem::~FileSystem() = default;
+
+namespace {
+
+int Errno() { return errno != 0 ? errno : EIO; }
+
+class RealFileSystem final : public FileSystem {
+public:
+    int ReadWhole(const std::string& path, std::string& bytes) override
+    {
+        bytes.clear();
+        int fd;
+        do
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return Errno();
+        int error = ReadAll(fd, bytes);
+        ::close(fd);
+        if (error != 0)
+            bytes.clear();
+        return error;
+    }
+
+    int CreateNew(const std::string& path, int mode, int* file) override
+    {
+        int fd;
+        do
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return Errno();
+        if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+            int error = Errno();
+            ::close(fd);
+            ::unlink(path.c_str());
+            return error;
+        }
+        *file = fd;
+        return 0;
+    }
+
+    int Write(int file, const char* data, std::size_t size, std::size_t* written) override
+    {
+        *written = 0;
+        ssize_t n;
+        do
+            n = ::write(file, data, size);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return Errno();
+        *written = static_cast<std::size_t>(n);
+        return 0;
+    }
+
+    int Sync(int file) override { return ::fsync(file) == 0 ? 0 : Errno(); }
+
+    int Close(int file) override
+    {
+        // Linux frees the descriptor even when close reports EINTR.
+        return ::close(file) == 0 || errno == EINTR ? 0 : Errno();
+    }
+
+    int Rename(const std::string& from, const std::string& to) override
+    {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : Errno();
+    }
+
+    int SyncFolder(const std::string& folder) override
+    {
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return Errno();
+        int error = ::fsync(fd) == 0 ? 0 : Errno();
+        ::close(fd);
+        return error;
+    }
+
+    int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Errno(); }
+
+    int Permissions(const std::string& path, int* mode) override
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0)
+            return Errno();
+        *mode = static_cast<int>(info.st_mode & 07777);
+        return 0;
+    }
+
+private:
+    static int ReadAll(int fd, std::string& bytes)
+    {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0)
+            return Errno();
+        if (S_ISDIR(info.st_mode))
+            return EISDIR;
+        // A regular file is read at its size; a pipe, or what a growing file
+        // gained, block by block.
+        std::size_t used = 0;
+        if (S_ISREG(info.st_mode) && info.st_size > 0) {
+            bytes.resize(static_cast<std::size_t>(info.st_size));
+            while (used < bytes.size()) {
+                ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return Errno();
+                if (n == 0)
+                    break;
+                used += static_cast<std::size_t>(n);
+            }
+            bytes.resize(used);
+        }
+        char block[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return Errno();
+            if (n == 0)
+                break;
+            bytes.append(block, static_cast<std::size_t>(n));
+        }
+        return 0;
+    }
+};
+
+std::atomic<FileSystem*> g_active{nullptr};
+
+std::string FolderOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TemporaryName(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    name += '.';
+    name += BaseOf(path);
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
+    name += '-';
+    name += std::to_string(random() & 0xffffff);
+    name += ".tmp";
+    return name;
+}
+
+}  // namespace
+
+FileSystem& SystemFileSystem()
+{
+    static RealFileSystem real;
+    return real;
+}
+
+FileSystem& ActiveFileSystem()
+{
+    FileSystem* fs = g_active.load(std::memory_order_acquire);
+    return fs ? *fs : SystemFileSystem();
+}
+
+FileSystem* SetActiveFileSystem(FileSystem* fs)
+{
+    FileSystem* old = g_active.exchange(fs, std::memory_order_acq_rel);
+    return old ? old : &SystemFileSystem();
+}
+
+int ReadWholeFile(const std::string& path, std::string& bytes) { return ActiveFileSystem().ReadWhole(path, bytes); }
+
+int ReplaceFile(const std::string& path, std::string_view bytes)
+{
+    if (path.empty() || path.back() == '/')
+        return EINVAL;
+    FileSystem& fs = ActiveFileSystem();
+
+    int mode = -1;
+    int error = fs.Permissions(path, &mode);
+    if (error == ENOENT)
+        mode = -1;
+    else if (error != 0)
+        return error;
+
+    std::string temporary;
+    int file = -1;
+    for (int attempt = 0;; ++attempt) {
+        temporary = TemporaryName(path);
+        error = fs.CreateNew(temporary, mode, &file);
+        if (error != EEXIST || attempt == 16)
+            break;
+    }
+    if (error != 0)
+        return error;
+
+    auto abandon = [&](int failure) {
+        if (file >= 0)
+            fs.Close(file);
+        fs.Remove(temporary);
+        return failure;
+    };
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        std::size_t written = 0;
+        error = fs.Write(file, data, left, &written);
+        if (error != 0)
+            return abandon(error);
+        // No progress at all means nothing more fits.
+        if (written == 0 || written > left)
+            return abandon(ENOSPC);
+        data += written;
+        left -= written;
+    }
+    if ((error = fs.Sync(file)) != 0)
+        return abandon(error);
+    error = fs.Close(file);
+    file = -1;
+    if (error != 0)
+        return abandon(error);
+    if ((error = fs.Rename(temporary, path)) != 0)
+        return abandon(error);
+    return fs.SyncFolder(FolderOf(path));
+}
+
+std::string FileErrorText(int error)
+{
+    char buffer[256];
+    // The GNU form returns the text, which may not be the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+}  // namespace mervane

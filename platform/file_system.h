@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mervane {
+
+// Every file the library reads or writes goes through this seam, so that
+// tests can make any single call fail. Each operation returns 0 or an errno
+// value; handles are the seam's own.
+class FileSystem {
+public:
+    virtual ~FileSystem();
+
+    // The whole content of a file (or of a pipe, to its end). EISDIR for a
+    // directory; `bytes` is empty after a failure.
+    virtual int ReadWhole(const std::string& path, std::string& bytes) = 0;
+    // Creates `path`, which must not exist yet, for writing. `mode` < 0
+    // leaves the permissions to the process's defaults.
+    virtual int CreateNew(const std::string& path, int mode, int* file) = 0;
+    // Writes at most `size` bytes; *written may be fewer.
+    virtual int Write(int file, const char* data, std::size_t size, std::size_t* written) = 0;
+    virtual int Sync(int file) = 0;
+    virtual int Close(int file) = 0;
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int SyncFolder(const std::string& folder) = 0;
+    virtual int Remove(const std::string& path) = 0;
+    // The permission bits of an existing file (ENOENT when there is none).
+    virtual int Permissions(const std::string& path, int* mode) = 0;
+};
+
+// The real file system.
+FileSystem& SystemFileSystem();
+// The one in use: the real one unless a test installed another.
+FileSystem& ActiveFileSystem();
+// Installs `fs` (null restores the real one) and returns the former one.
+FileSystem* SetActiveFileSystem(FileSystem* fs);
+
+// Reads the whole file through the active file system.
+int ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Makes `bytes` the content of `path` without ever leaving it half written:
+// a new file beside it is written, synced and renamed over it, then the
+// folder is synced. A replaced file keeps its permissions. On a failure
+// before the rename the new file is removed and `path` is untouched; when
+// only the folder sync fails, `path` already holds the new content whole.
+int ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Text for an errno value from the seam.
+std::string FileErrorText(int error);
+
+}  // namespace mervane

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/xml_document.h"
+#include "support/failing_file_system.h"
+#include "support/temporary_folder.h"
+
+namespace mervane {
+namespace {
+
+using testing::FailingFileSystem;
+using testing::ScopedFileSystem;
+using testing::TemporaryFolder;
+using Call = FailingFileSystem::Call;
+using Effect = FailingFileSystem::Effect;
+
+int ModeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+TEST(ReplaceFileTest, CreatesAMissingFileAndLeavesNothingElse)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "new.bin";
+    ASSERT_EQ(ReplaceFile(path, std::string("a\0b", 3)), 0);
+    EXPECT_EQ(TemporaryFolder::Read(path), std::string("a\0b", 3));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"new.bin"});
+}
+
+TEST(ReplaceFileTest, ReplacesContentAndKeepsThePermissions)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "kept.bin";
+    TemporaryFolder::Write(path, "a much longer old content");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(ReplaceFile(path, "new"), 0);
+    EXPECT_EQ(TemporaryFolder::Read(path), "new");
+    EXPECT_EQ(ModeOf(path), 0640);
+    ASSERT_EQ(ReplaceFile(path, ""), 0);
+    EXPECT_EQ(TemporaryFolder::Read(path), "");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kept.bin"});
+}
+
+TEST(ReplaceFileTest, RelativeNamesLandInTheirOwnFolder)
+{
+    TemporaryFolder folder;
+    char* previous = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    int result = ReplaceFile("plain.txt", "x");
+    ASSERT_EQ(::chdir(previous), 0);
+    std::free(previous);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(TemporaryFolder::Read(folder / "plain.txt"), "x");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plain.txt"});
+}
+
+TEST(ReplaceFileTest, RefusesAFolderAndAPathInAMissingFolder)
+{
+    TemporaryFolder folder;
+    EXPECT_NE(ReplaceFile(folder.path() + "/", "x"), 0);
+    EXPECT_EQ(ReplaceFile(folder / "missing/file", "x"), ENOENT);
+    ::mkdir((folder / "sub").c_str(), 0755);
+    EXPECT_NE(ReplaceFile(folder / "sub", "x"), 0);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"sub"});
+}
+
+TEST(ReplaceFileTest, ShortWritesStillWriteEverything)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "short.bin";
+    std::string bytes;
+    for (int i = 0; i < 50000; ++i)
+        bytes += static_cast<char>(i * 7);
+    FailingFileSystem fs(Call::Write, 3, Effect::ShortWrite);
+    fs.SetWriteLimit(4096);
+    {
+        ScopedFileSystem scope(fs);
+        ASSERT_EQ(ReplaceFile(path, bytes), 0);
+    }
+    EXPECT_TRUE(fs.Fired());
+    EXPECT_EQ(TemporaryFolder::Read(path), bytes);
+}
+
+// Each call of a save made to fail: the old file keeps every byte and its
+// permissions, and no temporary file stays behind.
+TEST(ReplaceFileTest, EveryFailingCallLeavesTheOldFileWhole)
+{
+    const std::string old_bytes(10000, 'o');
+    const std::string new_bytes(70000, 'n');  // 18 writes of 4096 bytes
+    struct Case {
+        Call call;
+        int nth;
+        Effect effect;
+    };
+    const Case cases[] = {
+        {Call::Permissions, 1, Effect::Error}, {Call::CreateNew, 1, Effect::Error},
+        {Call::Write, 1, Effect::Error},       {Call::Write, 9, Effect::Error},
+        {Call::Write, 18, Effect::Error},      {Call::Write, 1, Effect::FullDisk},
+        {Call::Write, 12, Effect::FullDisk},   {Call::Sync, 1, Effect::Error},
+        {Call::Close, 1, Effect::Error},       {Call::Rename, 1, Effect::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "call " << static_cast<int>(c.call) << " #" << c.nth << " effect "
+                                          << static_cast<int>(c.effect));
+        TemporaryFolder folder;
+        const std::string path = folder / "data.bin";
+        TemporaryFolder::Write(path, old_bytes);
+        ::chmod(path.c_str(), 0600);
+
+        FailingFileSystem fs(c.call, c.nth, c.effect);
+        fs.SetWriteLimit(4096);
+        int result = 0;
+        {
+            ScopedFileSystem scope(fs);
+            result = ReplaceFile(path, new_bytes);
+        }
+        EXPECT_TRUE(fs.Fired());
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(TemporaryFolder::Read(path), old_bytes);
+        EXPECT_EQ(ModeOf(path), 0600);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
+    }
+}
+
+TEST(ReplaceFileTest, AFailedFolderSyncIsReportedWithTheNewFileWhole)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "data.bin";
+    TemporaryFolder::Write(path, "old");
+    FailingFileSystem fs(Call::SyncFolder, 1);
+    {
+        ScopedFileSystem scope(fs);
+        EXPECT_EQ(ReplaceFile(path, "new"), EIO);
+    }
+    EXPECT_EQ(TemporaryFolder::Read(path), "new");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
+}
+
+TEST(ReadWholeFileTest, ReadsFilesAndPipesAndRefusesFolders)
+{
+    TemporaryFolder folder;
+    std::string bytes = "stale";
+    EXPECT_EQ(ReadWholeFile(folder / "missing", bytes), ENOENT);
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(ReadWholeFile(folder.path(), bytes), EISDIR);
+
+    std::string big(200000, 'b');
+    TemporaryFolder::Write(folder / "big", big);
+    ASSERT_EQ(ReadWholeFile(folder / "big", bytes), 0);
+    EXPECT_EQ(bytes, big);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "piped", 5), 5);
+    ::close(fds[1]);
+    ASSERT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), bytes), 0);
+    ::close(fds[0]);
+    EXPECT_EQ(bytes, "piped");
+}
+
+TEST(ReadWholeFileTest, AFileWithoutReadPermissionFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TemporaryFolder folder;
+    TemporaryFolder::Write(folder / "locked", "secret");
+    ::chmod((folder / "locked").c_str(), 0);
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(folder / "locked", bytes), EACCES);
+}
+
+// XML documents load and save through the same seam.
+TEST(XmlDocumentFileTest, AFailedSaveKeepsTheOldDocument)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "doc.xml";
+    XmlDocument document;
+    document.CreateDocumentElement("Old");
+    ASSERT_TRUE(document.SaveFile(path.c_str()));
+    const std::string old_bytes = TemporaryFolder::Read(path);
+
+    document.CreateDocumentElement("New");
+    for (Call call : {Call::CreateNew, Call::Write, Call::Sync, Call::Rename}) {
+        FailingFileSystem fs(call, 1);
+        ScopedFileSystem scope(fs);
+        EXPECT_FALSE(document.SaveFile(path.c_str()));
+        EXPECT_TRUE(fs.Fired());
+    }
+    EXPECT_EQ(TemporaryFolder::Read(path), old_bytes);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc.xml"});
+
+    ASSERT_TRUE(document.SaveFile(path.c_str()));
+    XmlDocument loaded;
+    FailingFileSystem counting;
+    {
+        ScopedFileSystem scope(counting);
+        ASSERT_TRUE(loaded.LoadFile(path.c_str()));
+    }
+    EXPECT_EQ(counting.Count(Call::ReadWhole), 1);
+    EXPECT_EQ(loaded.DocumentElement().Name(), "New");
+
+    FailingFileSystem failing(Call::ReadWhole, 1);
+    ScopedFileSystem scope(failing);
+    EXPECT_FALSE(loaded.LoadFile(path.c_str()));
+}
+
+}  // namespace
+}  // namespace mervane

@@ -1,0 +1,107 @@
+#include "xml/element_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xml/parser_fixture.h"
+
+namespace mervane {
+namespace {
+
+class ElementWalkTest : public testing::ParserTest {
+protected:
+    void SetUp() override
+    {
+        ParserTest::SetUp();
+        Load("<Root n='root'>"
+             "<A n='a1'><B n='b1'/><B n='b2'/></A>text<Item n='i0'/><A n='a2'><B n='b3'/></A>"
+             "<Item n='i1'><Item n='deep'/></Item>"
+             "</Root>");
+    }
+
+    // The "n" of each element the walk visits, and where the cursor stands after it.
+    std::string Walk(const char* path)
+    {
+        std::string seen;
+        ForEachChild(parser_, path, [&] { seen += parser_.get_attr_str("n") + " "; });
+        return seen + "| " + Here();
+    }
+
+    // The same through the cursor's public forms.
+    std::string WalkByIndex(const char* path)
+    {
+        std::string seen;
+        const XMLnode here = parser_.get_curr_node();
+        const int count = parser_.ncount(path);
+        for (int i = 0; i < count; ++i) {
+            seen += parser_.ngoto(path, i).get_attr_str("n") + " ";
+            parser_.set_curr_node(here);
+        }
+        return seen + "| " + Here();
+    }
+};
+
+TEST_F(ElementWalkTest, VisitsWhatTheCursorSelectsAndComesBack)
+{
+    parser_.cd("Root");
+    for (const char* path : {"A", "Item", "*", static_cast<const char*>(nullptr), "A/B", "*/B", "None", "None/B"}) {
+        SCOPED_TRACE(path ? path : "(null)");
+        EXPECT_EQ(Walk(path), WalkByIndex(path));
+        EXPECT_FALSE(parser_.is_err());
+    }
+    EXPECT_EQ(Walk(nullptr), "a1 i0 a2 i1 | root");
+    EXPECT_EQ(Walk("A/B"), "b1 b2 b3 | root");
+}
+
+TEST_F(ElementWalkTest, AVisitMayMoveTheCursorAndChangeWhatLiesBelow)
+{
+    parser_.cd("Root");
+    std::string seen;
+    ForEachChild(parser_, "A", [&] {
+        seen += parser_.get_attr_str("n") + " ";
+        parser_.create("C").set_attr("n", "new").pop();
+        parser_.pop();
+    });
+    EXPECT_EQ(seen, "a1 a2 ");
+    EXPECT_EQ(Here(), "root");
+    EXPECT_EQ(parser_.ncount("A/C"), 2);
+}
+
+TEST_F(ElementWalkTest, AboveTheDocumentElementVisitsNothingWithNcountsError)
+{
+    EXPECT_EQ(Walk("Root"), "| (above)");
+    ForEachChild(parser_, "Root", [] { FAIL(); });
+    EXPECT_EQ(parser_.error(), "XMLparser: ncount() error!");
+}
+
+TEST_F(ElementWalkTest, EnterChildMovesIntoTheFirstOrStaysWithoutAnError)
+{
+    EXPECT_FALSE(EnterChild(parser_, "A"));
+    EXPECT_EQ(Here(), "(above)");
+    ASSERT_TRUE(EnterChild(parser_, "Root"));
+    EXPECT_EQ(Here(), "root");
+
+    EXPECT_FALSE(EnterChild(parser_, "B")) << "children only";
+    EXPECT_FALSE(EnterChild(parser_, "A/B")) << "a name, not a path";
+    EXPECT_FALSE(parser_.is_err());
+    EXPECT_EQ(Here(), "root");
+
+    ASSERT_TRUE(EnterChild(parser_, "A"));
+    EXPECT_EQ(Here(), "a1");
+}
+
+TEST_F(ElementWalkTest, AttributeViewReadsAsGetAttrStrDoes)
+{
+    parser_.cd("Root");
+    EXPECT_EQ(AttributeView(parser_, "n"), "root");
+    EXPECT_EQ(AttributeView(parser_, "missing"), "");
+    EXPECT_FALSE(parser_.is_err());
+
+    parser_.set_curr_node(XMLnode());
+    EXPECT_EQ(AttributeView(parser_, "n"), "");
+    EXPECT_EQ(parser_.error(), "XMLparser: gets() 1: error!");
+}
+
+}  // namespace
+}  // namespace mervane

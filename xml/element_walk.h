@@ -1,0 +1,58 @@
+#pragma once
+
+// How the library's own readers walk a document below an XMLparser: one
+// helper per need, each leaving the cursor's public behaviour as it is.
+
+#include <string_view>
+#include <vector>
+
+#include "mervane/xml/xml_parser.h"
+#include "xml/parser_access.h"
+
+namespace mervane {
+
+// Runs `visit` with the cursor on each element `path` selects (null: all
+// child elements), in document order, and puts the cursor back where it
+// started. `visit` may move the cursor and change what lies below the element
+// it is on, but adds or removes no element beside it.
+//
+// A one-step path is walked sibling to sibling, with no list made; a longer
+// one, or a cursor above the document element (which records ncount's
+// error), takes its elements in one pass. Either way reading each cannot
+// make the walk quadratic.
+template <class Visit>
+void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
+{
+    const XmlElement here = XmlParserAccess::Current(parser);
+    const std::string_view step = path ? path : "*";
+    if (here && step.find('/') == std::string_view::npos) {
+        for (XmlElement child = here.FirstChild(step); child;) {
+            XmlParserAccess::SetCurrent(parser, child);
+            visit();
+            if (!child.ToNextSibling(step))
+                break;
+        }
+    } else {
+        for (const XmlElement& element : XmlParserAccess::Selected(parser, path)) {
+            XmlParserAccess::SetCurrent(parser, element);
+            visit();
+        }
+    }
+    XmlParserAccess::SetCurrent(parser, here);
+}
+
+// Moves into the first child `name` (one element name, not a path); false,
+// unmoved and without an error, when there is none. Above the document
+// element it enters the document element when that is `name`.
+bool EnterChild(XMLparser& parser, const char* name);
+
+// The attribute's text in place; absent reads as empty, as get_attr_str's
+// does, and above the document element it records get_attr's error. Valid
+// until the attribute or its element changes.
+inline std::string_view AttributeView(XMLparser& parser, const char* name)
+{
+    const char* text = XmlParserAccess::Attribute(parser, name);
+    return text ? std::string_view(text) : std::string_view();
+}
+
+}  // namespace mervane
