@@ -127,8 +127,11 @@ TEST_F(RouteOnForcesTest, RemovingAPointReachesTheRealSubGroups)
     const MVNPtr<ITargetInfo> target = NewCoalition(2)->GetTargetInfo(MakeInstance<FakeWorldObject>().get());
     ASSERT_TRUE(subGroup->AddTargetInfoAt(point.get(), target.get()));
     EXPECT_EQ(subGroup->GetTargetInfos(point.get())->GetCount(), 1);
+    EXPECT_EQ(target->GetTargetObjects()->GetCount(), 1) << "the group attacks it";
     EXPECT_TRUE(route->RemovePoint(point.get()));
+    EXPECT_EQ(route->RoutePoints->GetCount(), 0);
     EXPECT_EQ(subGroup->GetTargetInfos(point.get())->GetCount(), 0);
+    EXPECT_EQ(target->GetTargetObjects()->GetCount(), 0) << "and no longer does";
 }
 
 }  // namespace
