@@ -75,18 +75,27 @@ MVNPtr<IMission> CStage::GetMission()
     return mission_;
 }
 
-MVNPtr<IStage> CStage::GetNextStage()
+// A stage outlives its campaign when the host holds it; it then has
+// neighbours no more.
+MVNPtr<ICampaign> CStage::Campaign()
 {
     if (!bosses_)
         return {};
-    return bosses_->GetCampaign()->GetNextStage(this);
+    if (!CampaignRegistryOf(bosses_.get()))
+        throw _com_error(1);
+    return bosses_->GetCampaign();
+}
+
+MVNPtr<IStage> CStage::GetNextStage()
+{
+    const MVNPtr<ICampaign> campaign = Campaign();
+    return campaign ? campaign->GetNextStage(this) : MVNPtr<IStage>();
 }
 
 MVNPtr<IStage> CStage::GetPreviousStage()
 {
-    if (!bosses_)
-        return {};
-    return bosses_->GetCampaign()->GetPreviousStage(this);
+    const MVNPtr<ICampaign> campaign = Campaign();
+    return campaign ? campaign->GetPreviousStage(this) : MVNPtr<IStage>();
 }
 
 bool CStage::IsCompleted()

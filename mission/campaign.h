@@ -36,6 +36,8 @@ private:
     // The mission's way back to this stage and to its campaign.
     void Relink();
     void ForgetBosses();
+    // Empty without stage bosses or once the campaign is gone.
+    MVNPtr<ICampaign> Campaign();
 
     MVNPtr<IMission> mission_;
     MVNPtr<Stream> finalStream_;

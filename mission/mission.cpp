@@ -57,8 +57,39 @@ bool CMission::FinalConstruct()
 
 void CMission::FinalRelease()
 {
+    ReleaseNetPlayers();
     registry_->ClearAll();
     TearDownRuntimeBossInfo(registry_.get());
+}
+
+// A net player and the plane it flies hold each other; the mission's end
+// unbinds them. Teardown must not throw, so a broken walk stops it.
+void CMission::ReleaseNetPlayers() noexcept
+{
+    try {
+        for (const MVNPtr<ICoalition>& coalition : {red_, blue_}) {
+            if (!coalition || !coalition->Countries)
+                continue;
+            const MVNPtr<ICountries> countries = coalition->Countries;
+            for (std::int32_t c = 1; c <= countries->GetCount(); ++c) {
+                const MVNPtr<IGroups> groups = countries->GetItem(c)->GetGroups(kAllGroupsSelector);
+                for (std::int32_t g = 1; groups && g <= groups->GetCount(); ++g) {
+                    const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
+                    for (std::int32_t s = 1; subGroups && s <= subGroups->GetCount(); ++s) {
+                        const MVNPtr<IUnits> units = subGroups->GetItem(s)->GetAllUnits();
+                        for (std::int32_t u = 1; units && u <= units->GetCount(); ++u) {
+                            const MVNPtr<IPlane> plane = MVNPtr<IPlane>(units->GetItem(u));
+                            if (plane && plane->NetPlayer && plane->NetPlayer->GetUnit() == MVNPtr<IUnit>(plane))
+                                plane->NetPlayer->SetUnit(nullptr);
+                            else if (plane)
+                                plane->NetPlayer = nullptr;
+                        }
+                    }
+                }
+            }
+        }
+    } catch (...) {
+    }
 }
 
 MVNPtr<ICoalition> CMission::MakeCoalition(std::int32_t side, ICoalitionBosses* bosses)

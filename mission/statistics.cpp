@@ -309,6 +309,8 @@ void CNetPlayer::SetUnit(IUnit* unit)
 {
     if (!statistics_)
         return;
+    // The plane let go of may hold the last reference to this player.
+    const MVNPtr<INetPlayer> self(this);
     if (const MVNPtr<IPlane> previous = MVNPtr<IPlane>(statistics_->GetUnit()))
         previous->NetPlayer = nullptr;
     statistics_->SetUnit(unit);

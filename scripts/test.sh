@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds Mervane and runs every test. With --sanitize: the same under
+# Builds Mervane and runs every test, then installs the library into a
+# temporary prefix and builds a host program against it
+# (scripts/package-test.sh). With --sanitize: the build and the tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 flags=(-DMERVANE_WERROR=ON)
+sanitize=false
 if [[ "${1:-}" == "--sanitize" ]]; then
+  sanitize=true
   build=build-sanitize
   flags+=(-DMERVANE_SANITIZE=ON -DMERVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
@@ -22,3 +26,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 seed=$((RANDOM % 99999 + 1))
 echo "All tests in one process, shuffled with seed $seed (--gtest_random_seed=$seed repeats it)"
 "$build/tests/mervane_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+
+if ! $sanitize; then
+  bash scripts/package-test.sh
+fi

@@ -11,6 +11,8 @@
 #include "support/fake_elements.h"
 #include "support/fake_forces.h"
 #include "support/process_fixture.h"
+#include "mission/campaign.h"
+#include "tests/mission/mission_fixture.h"
 
 namespace mervane {
 namespace {
@@ -260,6 +262,49 @@ TEST_F(OwnershipTest, StageOfNoCampaignRecordedThereIsCounted)
     IStage* raw = stage.get();
     stage.Reset();
     EXPECT_EQ(missionBosses->GetStage().get(), raw);
+}
+
+// The same graphs on the real classes: missions with forces down to units,
+// each element bound to its mission's registry, and a campaign of them. Every
+// element and bosses object holds its registry, so a registry left with our
+// reference alone shows that all of them are gone.
+class RealOwnershipTest : public MissionTest {
+protected:
+    void Populate(IMission& target)
+    {
+        const MVNPtr<ISubGroup> flight = SubGroup(*Group(*Country(*target.GetRedCoalition(), kArvenia)));
+        const MVNPtr<IUnit> leader = Unit(*flight);
+        Unit(*flight);
+        Country(*target.GetBlueCoalition(), kDuskland);
+        target.MissionGoal->AddVictoryCondition(target.MissionGoal->GetTarget(leader.get()).get());
+        registries.push_back(target.GetRuntimeBossInfo());
+    }
+
+    void ExpectRegistriesFreed()
+    {
+        for (const MVNPtr<IShared>& registry : registries)
+            EXPECT_EQ(registry->GetRef(), 1);
+    }
+
+    std::vector<MVNPtr<IShared>> registries;
+};
+
+TEST_F(RealOwnershipTest, ReleasingTheMissionFreesItsWholeGraph)
+{
+    Populate(*mission);
+    ASSERT_GT(registries[0]->GetRef(), 10);
+    mission.Reset();
+    ExpectRegistriesFreed();
+}
+
+TEST_F(RealOwnershipTest, ReleasingTheCampaignFreesStagesMissionsAndRegistries)
+{
+    auto campaign = MakeInstance<CCampaign>();
+    for (int i = 0; i < 2; ++i)
+        Populate(*campaign->CreateStage()->GetMission());
+    registries.push_back(campaign->GetCampaignBossInfo());
+    campaign.Reset();
+    ExpectRegistriesFreed();
 }
 
 }  // namespace

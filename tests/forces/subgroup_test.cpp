@@ -11,17 +11,15 @@ namespace {
 
 using namespace testing;
 
-// Makes test units, remembering each.
+// Makes test units of its own type.
 class MakingSpecification : public FakeUnitSpecification {
 public:
     MVNPtr<IUnit> CreateUnit() override
     {
         auto unit = MakeInstance<TestUnit>();
         unit->Specification = this;
-        made.emplace_back(unit);
         return unit;
     }
-    std::vector<MVNPtr<IUnit>> made;
 };
 
 class SubGroupTest : public ForcesTest {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "mission/goal.h"
 #include "mission/mission.h"
+#include "mission/statistics.h"
 #include "tests/mission/doubles.h"
 #include "tests/mission/mission_fixture.h"
 
@@ -266,6 +269,55 @@ TEST_F(MissionTest, ResetDeadUnitsRevivesEveryUnit)
     EXPECT_TRUE(mission->ResetDeadUnits());
     EXPECT_FALSE(flight->IsUnitDead(unit.get()));
     EXPECT_FALSE(flight->IsHumanCrashed);
+}
+
+TEST_F(MissionTest, CommandersComeRedFirst)
+{
+    const MVNPtr<IUnit> blue = Unit(*SubGroup(*Group(*Country(*mission->GetBlueCoalition(), kDuskland))));
+    const MVNPtr<IUnit> red = Unit(*SubGroup(*Group(*Country(*mission->GetRedCoalition(), kArvenia))));
+    const MVNPtr<ICommanders> all = mission->GetCommanders(1, -1);
+    ASSERT_EQ(all->GetCount(), 2);
+    EXPECT_EQ(all->GetItem(1), red->Commander);
+    EXPECT_EQ(all->GetItem(2), blue->Commander);
+    EXPECT_EQ(mission->GetCommanders(1, 5)->GetCount(), 0);
+}
+
+TEST_F(MissionTest, ResetStatisticsZeroesThePlayersOfPlanes)
+{
+    const MVNPtr<IUnit> plane = Unit(*SubGroup(*Group(*Country(*mission->GetBlueCoalition(), kDuskland))));
+    const auto player = MakeInstance<CNetPlayer>();
+    player->SetUnit(plane.get());
+    const MVNPtr<IStatistics> statistics = player->GetStatistics();
+    statistics->ReportCrash();
+    ASSERT_EQ(statistics->GetCrashes(), 1);
+    EXPECT_TRUE(mission->ResetStatistics());
+    EXPECT_EQ(statistics->GetCrashes(), 0);
+    EXPECT_EQ(statistics->GetUnit(), plane);
+    player->SetUnit(nullptr);
+}
+
+TEST_F(MissionTest, OnLoadedSettlesThePlayerAndSharesTargets)
+{
+    const MVNPtr<ISubGroup> flight = SubGroup(*Group(*Country(*mission->GetRedCoalition(), kArvenia)));
+    const MVNPtr<IUnit> leader = Unit(*flight);
+    const auto commander = MakeInstance<FakeCommander>();
+    commander->skill = Skill(5);
+    leader->Commander = commander;
+    const MVNPtr<IMissionGoal> goal = mission->MissionGoal;
+    std::vector<MVNPtr<IVictoryCondition>> conditions;
+    for (int i = 0; i < 2; ++i) {
+        const auto target = MakeInstance<CTarget>();
+        target->SetRuntimeBossInfo(mission->GetRuntimeBossInfo().get());
+        target->Target = leader;
+        const auto condition = MakeInstance<CVictoryCondition>();
+        condition->SetTargetInfo(target.get());
+        goal->InsertVictoryCondition(condition.get());
+        conditions.push_back(condition);
+    }
+    EXPECT_TRUE(mission->OnLoaded());
+    EXPECT_EQ(mission->PlayerInfo->GetCommander(), MVNPtr<ICommander>(commander));
+    EXPECT_EQ(conditions[0]->GetTargetInfo(), goal->GetTarget(leader.get()));
+    EXPECT_EQ(conditions[1]->GetTargetInfo(), conditions[0]->GetTargetInfo());
 }
 
 }  // namespace
