@@ -4,6 +4,7 @@
 
 #include "core/concrete_collections.h"
 #include "forces/factories.h"
+#include "forces/route.h"
 #include "handbook/service.h"
 
 namespace mervane {
@@ -18,6 +19,8 @@ bool CGroup::FinalConstruct()
     Visible = true;
     Name = "NoName Group";
     subGroups_ = MakeInstance<CSubGroups>();
+    // Bound to the mission once the group receives its registry.
+    route_ = MVNPtr<IRoute>(CreateRoute(), adopt);
     return true;
 }
 
