@@ -170,6 +170,16 @@ void CGroup::SetRoute(IRoute* route)
     const MVNPtr<IRouteBosses> bosses = registry_->GetRouteBosses(this);
     if (!bosses)
         return;
+    // The route replaced lets go of its ends first: it would otherwise keep
+    // the group linked to objects the new route may not use, and keep
+    // hearing from them.
+    const MVNPtr<IRoute> previous = route_;
+    if (previous && previous.Identity() != static_cast<IShared*>(route)) {
+        if (previous->GetArrival())
+            previous->SetArrival(nullptr);
+        if (previous->GetDeparture())
+            previous->SetDeparture(nullptr);
+    }
     route_ = route;
     route_->SetRuntimeBossInfo(registry_.get());
     route_->SetRouteBosses(bosses.get());
