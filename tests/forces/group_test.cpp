@@ -197,7 +197,8 @@ protected:
         GroupTest::SetUp();
         RegisterGroupLogics(
             [this](const std::string& clsid, IGroupLogic* logic) { handbook->RegisterGroupLogic(clsid, logic); });
-        group = NewGroup(NewCountry().get(), CategoryKind::Planes);
+        country = NewCountry();
+        group = NewGroup(country.get(), CategoryKind::Planes);
         subGroup = NewSubGroup(group.get());
         specification = MakeInstance<CPlaneSpecification>();
     }
@@ -206,6 +207,7 @@ protected:
     {
         subGroup.Reset();
         group.Reset();
+        country.Reset();
         specification.Reset();
         GroupTest::TearDown();
     }
@@ -218,6 +220,7 @@ protected:
         return plane;
     }
 
+    MVNPtr<ICountry> country;
     MVNPtr<IGroup> group;
     MVNPtr<ISubGroup> subGroup;
     MVNPtr<IPlaneSpecification> specification;
@@ -229,6 +232,35 @@ TEST_F(AirGroupTest, AJoiningPlaneTakesTheNextBoardNumber)
     Join(3);
     Join(7);
     EXPECT_EQ(Join()->GetBoardNum(), 8);
+}
+
+TEST_F(AirGroupTest, ALeavingPlaneFreesItsCountrysBoardNumber)
+{
+    const MVNPtr<IPlane> plane = Join(5);
+    country->AddBoardNum(5);
+    const MVNPtr<ICountry> other = NewCountry();
+    other->AddBoardNum(5);
+    EXPECT_TRUE(coalition->ForgetObject(plane.get()));
+    EXPECT_TRUE(country->IsBoardNumFree(5));
+    EXPECT_FALSE(other->IsBoardNumFree(5)) << "another country's numbers stay";
+}
+
+TEST_F(AirGroupTest, ANewTaskGivesEveryPlaneItsDefaultPayload)
+{
+    const MVNPtr<IPlane> plane = Join();
+    const auto task = MakeInstance<FakeTask>();
+    subGroup->SetTask(task.get());
+    const MVNPtr<IPayloadSpecification> custom = plane->CreateCustomPayload("Long range");
+    plane->SetPayload(custom.get());
+    subGroup->SetTask(task.get());
+    EXPECT_EQ(plane->GetPayload(), custom) << "the same task changes nothing";
+    EXPECT_EQ(subGroup->GetTask(), task);
+    const auto other = MakeInstance<FakeTask>();
+    subGroup->SetTask(other.get());
+    EXPECT_EQ(plane->GetPayload(), specification->GetDefaultPayload());
+    EXPECT_EQ(subGroup->GetTask(), other);
+    subGroup->SetTask(nullptr);
+    EXPECT_EQ(subGroup->GetTask(), other);
 }
 
 }  // namespace
