@@ -13,6 +13,7 @@
 #include "mervane/platform/debug_output.h"
 #include "platform/compound_file.h"
 #include "support/failing_file_system.h"
+#include "support/process_fixture.h"
 #include "support/temporary_folder.h"
 
 namespace mervane {
@@ -22,6 +23,9 @@ using testing::FailingFileSystem;
 using testing::ScopedFileSystem;
 using testing::TemporaryFolder;
 using Call = FailingFileSystem::Call;
+
+// Some tests install a file system or a debug sink of their own.
+class CompoundFileTest : public testing::ProcessTest {};
 
 std::string Pattern(std::size_t size, int seed)
 {
@@ -78,7 +82,7 @@ std::string Written(const CompoundElement& root)
     return bytes;
 }
 
-TEST(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
+TEST_F(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
 {
     const CompoundElement tree = SampleTree();
     CompoundElement read;
@@ -94,7 +98,7 @@ TEST(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
     EXPECT_FALSE(zero->is_storage);
 }
 
-TEST(CompoundFileTest, AnEmptyRootIsAValidFile)
+TEST_F(CompoundFileTest, AnEmptyRootIsAValidFile)
 {
     CompoundElement read = CompoundElement::Stream("junk", "x");
     StorageResult result = ReadCompoundBytes(Written(CompoundElement::Storage("")), read);
@@ -103,7 +107,7 @@ TEST(CompoundFileTest, AnEmptyRootIsAValidFile)
     EXPECT_TRUE(read.children.empty());
 }
 
-TEST(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
+TEST_F(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -115,7 +119,7 @@ TEST(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"tree.cfb"});
 }
 
-TEST(CompoundFileTest, RefusesTreesAFileCannotHold)
+TEST_F(CompoundFileTest, RefusesTreesAFileCannotHold)
 {
     struct Case {
         const char* what;
@@ -148,7 +152,7 @@ TEST(CompoundFileTest, RefusesTreesAFileCannotHold)
     EXPECT_TRUE(SameTree(root, read));
 }
 
-TEST(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
+TEST_F(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -178,7 +182,7 @@ TEST(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
               StorageError::InvalidTree);
 }
 
-TEST(CompoundFileTest, ReplacingInAMissingFileMakesIt)
+TEST_F(CompoundFileTest, ReplacingInAMissingFileMakesIt)
 {
     TemporaryFolder folder;
     const std::string path = folder / "new.cfb";
@@ -188,7 +192,7 @@ TEST(CompoundFileTest, ReplacingInAMissingFileMakesIt)
     EXPECT_TRUE(SameTree(CompoundElement::Storage("", {CompoundElement::Stream("Talvex_Mission", "m")}), read));
 }
 
-TEST(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
+TEST_F(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
 {
     TemporaryFolder folder;
     const std::string path = folder / "notes.txt";
@@ -200,7 +204,7 @@ TEST(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
 
 // Every failing call of a save, of a whole file or of one element: the old
 // file is what it was, and no temporary file is left.
-TEST(CompoundFileTest, AFailingSaveLeavesTheOldFileByteForByte)
+TEST_F(CompoundFileTest, AFailingSaveLeavesTheOldFileByteForByte)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -318,7 +322,7 @@ std::string Damaged(void (*damage)(std::string&, Layout&))
     return bytes;
 }
 
-TEST(CompoundFileTest, BadBytesFailClearly)
+TEST_F(CompoundFileTest, BadBytesFailClearly)
 {
     struct Case {
         const char* what;
@@ -373,7 +377,7 @@ TEST(CompoundFileTest, BadBytesFailClearly)
     EXPECT_TRUE(ReadCompoundBytes(valid, root));
 }
 
-TEST(CompoundFileTest, BadFilesFailClearly)
+TEST_F(CompoundFileTest, BadFilesFailClearly)
 {
     TemporaryFolder folder;
     CompoundElement root;
@@ -401,7 +405,7 @@ TEST(CompoundFileTest, BadFilesFailClearly)
     EXPECT_EQ(locked.system_error, EACCES);
 }
 
-TEST(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
+TEST_F(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
 {
     std::vector<std::string> lines;
     DebugSink previous = SetDebugSink([&](std::string_view text) { lines.emplace_back(text); });
