@@ -421,7 +421,7 @@ TEST_F(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
 
 // libgsf is set up on first use from whichever thread comes first; reads and
 // writes on several threads at once each get their own result.
-TEST(CompoundFileTest, ThreadsReadAndWriteAtOnce)
+TEST_F(CompoundFileTest, ThreadsReadAndWriteAtOnce)
 {
     std::vector<std::string> files(4);
     for (std::size_t i = 0; i < files.size(); ++i) {
