@@ -14,6 +14,7 @@
 #include "handbook/plane_specification.h"
 #include "handbook/service.h"
 #include "handbook/unit_specifications.h"
+#include "support/errors.h"
 #include "support/fake_elements.h"
 #include "support/process_fixture.h"
 #include "world/services.h"

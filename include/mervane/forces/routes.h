@@ -22,7 +22,8 @@ public:
     virtual MVNPtr<IRoutePoint> CreateRoutePoint(std::int32_t index) = 0;
     // Empty after a landing point: nothing may follow it.
     virtual MVNPtr<IRoutePoint> AppendRoutePoint() = 0;
-    // A start time of 0 is first taken from the current mission.
+    // A start time of 0 is first taken from the mission the route belongs
+    // to, or from the runtime world's current mission when it is in none.
     virtual std::int32_t GetStartTime() = 0;
     virtual std::int32_t SetStartTime(std::int32_t seconds) = 0;
     virtual MVNPtr<IWorldObject> GetDeparture() = 0;
