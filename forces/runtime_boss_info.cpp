@@ -8,6 +8,7 @@
 
 #include "core/concrete_collections.h"
 #include "forces/bosses.h"
+#include "forces/custom_plane_data.h"
 #include "forces/identity.h"
 #include "world/land_object.h"
 #include "handbook/service.h"
@@ -125,6 +126,9 @@ MVNPtr<ILandObject> CRuntimeBossInfo::LandObject(std::int32_t worldID, Make find
     object->Specification = specification;
     object->SetRuntimeBossInfo(this);
     object->LandObjectID = worldID;
+    // Targets are shared per world ID: a land object of its own world ID is
+    // its own target.
+    object->WorldID = worldID;
     if (!tornDown_)
         storage_->landObjects.try_emplace(worldID, object);
     return object;
@@ -366,16 +370,27 @@ MVNPtr<IRoutePointBosses> CRuntimeBossInfo::GetRoutePointBosses(IRoute* route)
     });
 }
 
-// Custom plane data comes with the user's custom data; until then there is
-// none to hand out.
-MVNPtr<IPlaneCustomData> CRuntimeBossInfo::GetPlaneCustomData(std::string)
+// The mission's own plane data: by text key, and by plane type for the
+// custom payloads the mission file stores.
+MVNPtr<IPlaneCustomData> CRuntimeBossInfo::GetPlaneCustomData(std::string key)
 {
-    return {};
+    const auto found = storage_->planeDataByKey.find(key);
+    if (found != storage_->planeDataByKey.end())
+        return found->second;
+    MVNPtr<IPlaneCustomData> made(CreateCustomPlaneData(), adopt);
+    if (!tornDown_)
+        storage_->planeDataByKey.try_emplace(std::move(key), made);
+    return made;
 }
 
-MVNPtr<IPayloadSpecifications> CRuntimeBossInfo::GetCustomPayloads(IPlaneSpecification*, ITask*)
+MVNPtr<IPayloadSpecifications> CRuntimeBossInfo::GetCustomPayloads(IPlaneSpecification* plane, ITask* task)
 {
-    return {};
+    if (!plane || !task)
+        return {};
+    const MVNPtr<IPlaneCustomData> data = Obtain(storage_->planeData, plane, !tornDown_, [] {
+        return MVNPtr<IPlaneCustomData>(CreateCustomPlaneData(), adopt);
+    });
+    return data->GetPayloads(task);
 }
 
 std::int32_t CRuntimeBossInfo::GetOrAssignID(IShared* object)

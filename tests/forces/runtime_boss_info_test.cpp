@@ -7,6 +7,7 @@
 
 #include "core/concrete_collections.h"
 #include "forces/bosses.h"
+#include "handbook/plane_specification.h"
 #include "world/land_object.h"
 #include "support/fake_elements.h"
 #include "support/fake_forces.h"
@@ -297,10 +298,31 @@ TEST_F(RegistryTest, ClearAllKeepsOnlyTheMissionsLinkToItsCoalitionBosses)
     EXPECT_NE(registry->GetCountryBosses(coalition.get()), countryBosses);
 }
 
-TEST_F(RegistryTest, CustomPlaneDataIsNotAvailableYet)
+TEST_F(RegistryTest, PlaneCustomDataIsMadeOncePerKey)
 {
-    EXPECT_FALSE(registry->GetPlaneCustomData("{plane}"));
-    EXPECT_FALSE(registry->GetCustomPayloads(nullptr, nullptr));
+    const MVNPtr<IPlaneCustomData> data = registry->GetPlaneCustomData("{plane}");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(registry->GetPlaneCustomData("{plane}"), data);
+    EXPECT_NE(registry->GetPlaneCustomData("{PLANE}"), data);
+    registry->ClearAll();
+    EXPECT_NE(registry->GetPlaneCustomData("{plane}"), data) << "the mission's custom data went with ClearAll";
+}
+
+TEST_F(RegistryTest, CustomPayloadsPerPlaneTypeAndTask)
+{
+    const auto plane = MakeInstance<CPlaneSpecification>();
+    const auto other = MakeInstance<CPlaneSpecification>();
+    const auto task = MakeInstance<FakeTask>();
+    const auto otherTask = MakeInstance<FakeTask>();
+    EXPECT_FALSE(registry->GetCustomPayloads(nullptr, task.get()));
+    EXPECT_FALSE(registry->GetCustomPayloads(plane.get(), nullptr));
+
+    const MVNPtr<IPayloadSpecifications> payloads = registry->GetCustomPayloads(plane.get(), task.get());
+    ASSERT_TRUE(payloads);
+    EXPECT_EQ(payloads->GetCount(), 0);
+    EXPECT_EQ(registry->GetCustomPayloads(plane.get(), task.get()), payloads);
+    EXPECT_NE(registry->GetCustomPayloads(plane.get(), otherTask.get()), payloads);
+    EXPECT_NE(registry->GetCustomPayloads(other.get(), task.get()), payloads);
 }
 
 class LandObjectLookUpTest : public RegistryTest {
@@ -314,6 +336,7 @@ TEST_F(LandObjectLookUpTest, MadeOnFirstRequestFromTheHandbookAndBoundToTheRegis
     const auto object = registry->GetLandObject(9001, 7);
     ASSERT_TRUE(object);
     EXPECT_EQ(object->LandObjectID, 7);
+    EXPECT_EQ(MVNPtr<IWorldIDKeeper>(object)->WorldID, 7) << "its own world ID, so it is its own target";
     EXPECT_EQ(object->Specification, MVNPtr<IWorldObjectSpecification>(bridge));
     EXPECT_EQ(MVNPtr<IMissionElementService>(object)->GetRuntimeBossInfo(),
               MVNPtr<IRuntimeBossInfo>(registry.get()));
@@ -322,6 +345,7 @@ TEST_F(LandObjectLookUpTest, MadeOnFirstRequestFromTheHandbookAndBoundToTheRegis
     const auto byCLSID = registry->GetLandObjectByCLSID("{LAND-OBJECT-TEST-TOWER}", 8);
     ASSERT_TRUE(byCLSID);
     EXPECT_EQ(byCLSID->LandObjectID, 8);
+    EXPECT_EQ(MVNPtr<IWorldIDKeeper>(byCLSID)->WorldID, 8);
     EXPECT_EQ(byCLSID->Specification, MVNPtr<IWorldObjectSpecification>(tower));
     EXPECT_EQ(MVNPtr<IMissionElementService>(byCLSID)->GetRuntimeBossInfo(),
               MVNPtr<IRuntimeBossInfo>(registry.get()));

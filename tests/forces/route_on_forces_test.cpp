@@ -1,0 +1,138 @@
+// Routes, units and the real group logics inside the forces' own classes:
+// what a joining plane does to its group's route, and the links a route's
+// ends leave in the mission.
+
+#include <gtest/gtest.h>
+
+#include "forces/group_logics.h"
+#include "forces/route.h"
+#include "handbook/group_logic_registration.h"
+#include "handbook/plane_specification.h"
+#include "support/route_support.h"
+#include "tests/forces/forces_fixture.h"
+
+namespace mervane {
+namespace {
+
+using namespace testing;
+namespace rtk = route_task_kinds;
+
+class RouteOnForcesTest : public ForcesTest {
+protected:
+    void SetUp() override
+    {
+        ForcesTest::SetUp();
+        AddRouteTaskCategories();
+        // The handbook's own logics, in place of the recording ones.
+        RegisterGroupLogics([this](const std::string& clsid, IGroupLogic* logic) {
+            handbook->RegisterGroupLogic(clsid, logic);
+        });
+        country = NewCountry();
+        group = NewGroup(country.get(), CategoryKind::Planes);
+        if (!group->GetRoute())
+            group->SetRoute(MVNPtr<IRoute>(CreateRoute(), adopt).get());
+        route = group->GetRoute();
+        subGroup = NewSubGroup(group.get());
+        subGroup->SetTask(MakeInstance<FakeTask>().get());
+        runway = MakeCategory("{RUNWAY-OF-TEST}");
+        spec = MakePlaneSpecification(5000.0f, 9000.0f, 2000.0f);
+        spec->MaxSpeed = 720.0f;
+        spec->MaxHeight = 6000;
+        spec->GetTakeOffRWCategories()->Add(runway.get());
+        spec->GetLandRWCategories()->Add(runway.get());
+    }
+
+    void TearDown() override
+    {
+        route.Reset();
+        subGroup.Reset();
+        group.Reset();
+        country.Reset();
+        ForcesTest::TearDown();
+    }
+
+    MVNPtr<IAirport> Airfield(bool withRunway)
+    {
+        MVNPtr<IAirport> airport(CreateAirport(), adopt);
+        const auto field = MakeInstance<CAirportSpecification>();
+        if (withRunway)
+            field->GetCategories()->Add(runway.get());
+        airport->Specification = field;
+        MVNPtr<IMissionElementService>(airport)->SetRuntimeBossInfo(&Registry());
+        return airport;
+    }
+
+    MVNPtr<ICountry> country;
+    MVNPtr<IGroup> group;
+    MVNPtr<IRoute> route;
+    MVNPtr<ISubGroup> subGroup;
+    MVNPtr<ICategory> runway;
+    MVNPtr<CPlaneSpecification> spec;
+};
+
+TEST_F(RouteOnForcesTest, JoiningPlanesAreNumberedAndBringTheRouteWithinTheirLimits)
+{
+    const MVNPtr<IRoutePoint> first = route->AppendRoutePoint();
+    ASSERT_TRUE(first) << "the group's logic gives the default task";
+    EXPECT_EQ(first->GetRouteTask(), RouteTaskOf(rtk::kPlaneDefault, 0));
+    first->GetPosition()->Altitude = 9000.0;
+    first->Speed = 900.0f;
+
+    const MVNPtr<IPlane> lead = subGroup->CreateUnit(spec.get());
+    const MVNPtr<IPlane> wing = subGroup->CreateUnit(spec.get());
+    ASSERT_TRUE(lead);
+    ASSERT_TRUE(wing);
+    EXPECT_EQ(lead->GetBoardNum(), 1);
+    EXPECT_EQ(wing->GetBoardNum(), 2);
+    EXPECT_EQ(first->GetPosition()->Altitude, 6000.0);
+    EXPECT_EQ(first->Speed, 720.0f);
+    EXPECT_EQ(group->GetMaxSpeed(), 720.0f);
+    EXPECT_EQ(group->GetMaxHeight(), 6000);
+
+    EXPECT_EQ(route->GetStartTime(), 43200) << "the route's own mission";
+    EXPECT_EQ(lead->Commander->Bosses->GetMission(), MVNPtr<IMission>(mission));
+}
+
+TEST_F(RouteOnForcesTest, AnAirportKnowsTheGroupsThatUseIt)
+{
+    subGroup->CreateUnit(spec.get());
+    const MVNPtr<IAirport> home = Airfield(true);
+    const MVNPtr<IAirport> away = Airfield(true);
+    const MVNPtr<IAirport> meadow = Airfield(false);
+
+    route->SetDeparture(meadow.get());
+    EXPECT_FALSE(route->GetDeparture()) << "no plane of the group takes off there";
+    route->SetDeparture(home.get());
+    route->AppendRoutePoint();
+    route->SetArrival(away.get());
+    ASSERT_EQ(route->GetDeparture(), MVNPtr<IWorldObject>(home));
+    ASSERT_EQ(route->GetArrival(), MVNPtr<IWorldObject>(away));
+
+    EXPECT_EQ(home->GetGroups()->GetCount(), 1);
+    EXPECT_EQ(home->GetDepartingGroups()->GetCount(), 1);
+    EXPECT_EQ(away->GetGroups()->GetItem(1), group);
+    EXPECT_EQ(away->GetDepartingGroups()->GetCount(), 0) << "the group only arrives there";
+
+    route->SetArrival(home.get());
+    EXPECT_EQ(away->GetGroups()->GetCount(), 0) << "the replaced arrival is let go";
+    MVNPtr<ILifeEventsNotificator>(home)->NotifyRemoved();
+    EXPECT_FALSE(route->GetDeparture());
+    EXPECT_FALSE(route->GetArrival());
+    EXPECT_EQ(home->GetGroups()->GetCount(), 0);
+}
+
+TEST_F(RouteOnForcesTest, RemovingAPointReachesTheRealSubGroups)
+{
+    const MVNPtr<IRoutePoint> point = route->AppendRoutePoint();
+    const MVNPtr<ITargetInfo> target = NewCoalition(2)->GetTargetInfo(MakeInstance<FakeWorldObject>().get());
+    ASSERT_TRUE(subGroup->AddTargetInfoAt(point.get(), target.get()));
+    EXPECT_EQ(subGroup->GetTargetInfos(point.get())->GetCount(), 1);
+    EXPECT_EQ(target->GetTargetObjects()->GetCount(), 1) << "the group attacks it";
+    EXPECT_TRUE(route->RemovePoint(point.get()));
+    EXPECT_EQ(route->RoutePoints->GetCount(), 0);
+    EXPECT_EQ(subGroup->GetTargetInfos(point.get())->GetCount(), 0);
+    EXPECT_EQ(target->GetTargetObjects()->GetCount(), 0) << "and no longer does";
+}
+
+}  // namespace
+}  // namespace mervane
