@@ -4,6 +4,7 @@
 
 #include "core/concrete_collections.h"
 #include "forces/factories.h"
+#include "forces/route.h"
 #include "handbook/service.h"
 
 namespace mervane {
@@ -18,6 +19,8 @@ bool CGroup::FinalConstruct()
     Visible = true;
     Name = "NoName Group";
     subGroups_ = MakeInstance<CSubGroups>();
+    // Bound to the mission once the group receives its registry.
+    route_ = MVNPtr<IRoute>(CreateRoute(), adopt);
     return true;
 }
 
@@ -167,6 +170,16 @@ void CGroup::SetRoute(IRoute* route)
     const MVNPtr<IRouteBosses> bosses = registry_->GetRouteBosses(this);
     if (!bosses)
         return;
+    // The route replaced lets go of its ends first: it would otherwise keep
+    // the group linked to objects the new route may not use, and keep
+    // hearing from them.
+    const MVNPtr<IRoute> previous = route_;
+    if (previous && previous.Identity() != static_cast<IShared*>(route)) {
+        if (previous->GetArrival())
+            previous->SetArrival(nullptr);
+        if (previous->GetDeparture())
+            previous->SetDeparture(nullptr);
+    }
     route_ = route;
     route_->SetRuntimeBossInfo(registry_.get());
     route_->SetRouteBosses(bosses.get());

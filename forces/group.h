@@ -38,7 +38,8 @@ public:
     MVNPtr<ITasks> GetTasks() override;
     MVNPtr<ICategory> GetCategory() override;
     MVNPtr<ITargetInfos> GetTargetInfos() override;
-    // Kept only when the registry can bind it.
+    // Kept only when the registry can bind it; the route it replaces gives
+    // up its departure and arrival.
     void SetRoute(IRoute* route) override;
     MVNPtr<IRouteTaskCategories> GetRouteTaskCategories(IRoutePoint* point) override;
     bool ContainsUnit(IUnit* unit) override;

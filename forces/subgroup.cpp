@@ -148,6 +148,8 @@ MVNPtr<ITasks> CSubGroup::GetTasks()
     for (std::int32_t i = 1; i <= units_->GetCount(); ++i) {
         const MVNPtr<IUnitSpecification> specification(units_->GetItem(i)->Specification);
         const MVNPtr<ITasks> tasks = specification->GetTasks();
+        if (!tasks)
+            continue;
         for (std::int32_t j = 1; j <= tasks->GetCount(); ++j)
             distinct.insert(tasks->GetItem(j));
     }
@@ -182,7 +184,10 @@ MVNPtr<ICategories> CSubGroup::GetCategories()
         const MVNPtr<IPlane> plane(units_->GetItem(i));
         if (!plane)
             continue;
+        // A plane of a handbook without the cannon category names none.
         const MVNPtr<ICategories> categories = plane->GetPayloadCategories();
+        if (!categories)
+            continue;
         for (std::int32_t j = 1; j <= categories->GetCount(); ++j)
             distinct.insert(categories->GetItem(j));
     }

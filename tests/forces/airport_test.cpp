@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forces/airport.h"
+#include "forces/route.h"
 #include "tests/forces/forces_fixture.h"
 
 namespace mervane {
@@ -83,6 +84,29 @@ TEST_F(AirportTest, AnAirportAnnouncesItsLifeEvents)
     notificator->Subscribe(MakeInstance<RecordingSubscriber>(&log, "route").get());
     notificator->NotifyRemoved();
     EXPECT_EQ(log, std::vector<std::string>{"route removed"});
+}
+
+TEST_F(AirportTest, AReplacedRouteNoLongerLinksItsGroup)
+{
+    const MVNPtr<IGroup> group = NewGroup(country.get(), CategoryKind::Planes);
+    const MVNPtr<IRoute> first(CreateRoute(), adopt);
+    first->SetDepartureDirect(airport.get());
+    group->SetRoute(first.get());
+    ASSERT_EQ(airport->GetDepartingGroups()->GetCount(), 1);
+    ASSERT_EQ(SubscriberCount(Registry(), airport.get()), 1);
+
+    const MVNPtr<IRoute> second(CreateRoute(), adopt);
+    group->SetRoute(second.get());
+    EXPECT_EQ(airport->GetGroups()->GetCount(), 0);
+    EXPECT_EQ(SubscriberCount(Registry(), airport.get()), 0) << "the replaced route hears nothing more";
+
+    // A new route that uses the airport too links the group again.
+    const MVNPtr<IRoute> third(CreateRoute(), adopt);
+    third->SetDepartureDirect(airport.get());
+    group->SetRoute(third.get());
+    EXPECT_EQ(airport->GetDepartingGroups()->GetCount(), 1);
+    group->SetRoute(third.get());
+    EXPECT_EQ(airport->GetDepartingGroups()->GetCount(), 1) << "setting the same route again keeps it";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "forces/country.h"
+#include "world/services.h"
 #include "tests/forces/forces_fixture.h"
 
 namespace mervane {
@@ -207,6 +208,51 @@ TEST_F(CountryTest, SingleUnitGroupsAreStaticGroupsOfOneHeliport)
     ASSERT_EQ(groups->GetCount(), 2);
     EXPECT_EQ(groups->GetItem(1), single);
     EXPECT_EQ(groups->GetItem(2), secondSingle);
+}
+
+TEST_F(CountryTest, RemovingAPlaneGroupClearsItsRouteEndsButAHelicopterGroupKeepsThem)
+{
+    const MVNPtr<ICountry> country = NewCountry();
+    const auto airfield = MakeInstance<TestUnit>();
+    const auto base = MakeInstance<TestUnit>();
+    for (const CategoryKind kind : {CategoryKind::Planes, CategoryKind::Helicopters}) {
+        const MVNPtr<IGroup> group = NewGroup(country.get(), kind);
+        const MVNPtr<IRoute> route = group->GetRoute();
+        route->SetDepartureDirect(airfield.get());
+        route->SetArrivalDirect(base.get());
+        EXPECT_TRUE(country->RemoveGroup(group.get()));
+        const bool kept = kind == CategoryKind::Helicopters;
+        EXPECT_EQ(static_cast<bool>(route->GetDeparture()), kept);
+        EXPECT_EQ(static_cast<bool>(route->GetArrival()), kept);
+    }
+}
+
+TEST_F(CountryTest, ANewGroupStartsAtItsOwnMissionsTime)
+{
+    static MVNPtr<IMission> playing;
+    playing = MakeInstance<StubMission>();
+    playing->StartTime = 100;
+    InstallCurrentMissionSource([] { return playing; });
+
+    const MVNPtr<ICountry> country = NewCountry();
+    const MVNPtr<IGroup> ship = country->CreateGroup(KindId(CategoryKind::Ships));
+    ASSERT_TRUE(ship);
+    EXPECT_EQ(ship->GetRoute()->GetStartTime(), 43200) << "not the time of the mission being played";
+    EXPECT_EQ(ship->GetCategory()->CLSID, CategoryClsid(CategoryKind::Ships));
+    EXPECT_EQ(MVNPtr<IGroupInit>(ship)->GroupLogic, logics.at(CategoryKind::Ships));
+    EXPECT_EQ(ship->Specification, handbook->GetDefaultWorldObjectSpecification());
+    EXPECT_EQ(country->GetGroups(KindId(CategoryKind::Ships))->GetItem(1), ship);
+
+    // A country in no mission reads the one being played, and keeps nothing.
+    MVNPtr<ICountry> loose(CreateCountry(), adopt);
+    const MVNPtr<IGroup> made = loose->CreateGroup(KindId(CategoryKind::Cars));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetRoute()->GetStartTime(), 100);
+    EXPECT_EQ(loose->GetGroups(kAllGroupsSelector)->GetCount(), 0);
+
+    EXPECT_FALSE(country->CreateGroup(5));
+    InstallCurrentMissionSource(nullptr);
+    playing.Reset();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "forces/group.h"
+#include "forces/route.h"
+#include "handbook/group_logic_registration.h"
+#include "handbook/plane_specification.h"
 #include "tests/forces/forces_fixture.h"
 
 namespace mervane {
@@ -156,6 +159,108 @@ TEST_F(GroupTest, TasksOfAllSubGroupsOnce)
     NewUnit(NewSubGroup(group.get()).get())->Specification = b;
     const MVNPtr<ITasks> tasks = group->GetTasks();
     EXPECT_EQ(tasks->GetCount(), 2);
+}
+
+TEST_F(GroupTest, TheRouteIsBoundWithTheGroup)
+{
+    MVNPtr<IGroup> loose(CreateGroup(), adopt);
+    const MVNPtr<IRoute> route = loose->GetRoute();
+    ASSERT_TRUE(route);
+    EXPECT_FALSE(route->GetRuntimeBossInfo());
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Cars);
+    EXPECT_EQ(group->GetRoute()->GetRuntimeBossInfo().get(), &Registry());
+    EXPECT_EQ(group->GetRoute()->GetRouteBosses(), Registry().GetRouteBosses(group.get()));
+    EXPECT_EQ(group->GetRoute()->GetRouteBosses()->GetGroup(), group);
+
+    const MVNPtr<IRoute> other(CreateRoute(), adopt);
+    loose->SetRoute(other.get());
+    EXPECT_EQ(loose->GetRoute(), route) << "a group without registry keeps its route";
+    group->SetRoute(other.get());
+    EXPECT_EQ(group->GetRoute(), other);
+    EXPECT_EQ(other->GetRouteBosses()->GetGroup(), group);
+}
+
+TEST_F(GroupTest, ALeavingShipIsNoLongerTheRoutesDeparture)
+{
+    const MVNPtr<IGroup> group = NewGroup(NewCountry().get(), CategoryKind::Helicopters);
+    const MVNPtr<TestUnit> ship = NewUnit(NewSubGroup(NewGroup(NewCountry().get(), CategoryKind::Ships).get()).get());
+    group->GetRoute()->SetDepartureDirect(ship.get());
+    EXPECT_TRUE(group->RemoveTargetsOfObject(ship.get()));
+    EXPECT_FALSE(group->GetRoute()->GetDeparture());
+    EXPECT_FALSE(group->RemoveTargetsOfObject(nullptr));
+}
+
+class AirGroupTest : public GroupTest {
+protected:
+    void SetUp() override
+    {
+        GroupTest::SetUp();
+        RegisterGroupLogics(
+            [this](const std::string& clsid, IGroupLogic* logic) { handbook->RegisterGroupLogic(clsid, logic); });
+        country = NewCountry();
+        group = NewGroup(country.get(), CategoryKind::Planes);
+        subGroup = NewSubGroup(group.get());
+        specification = MakeInstance<CPlaneSpecification>();
+    }
+
+    void TearDown() override
+    {
+        subGroup.Reset();
+        group.Reset();
+        country.Reset();
+        specification.Reset();
+        GroupTest::TearDown();
+    }
+
+    MVNPtr<IPlane> Join(std::int32_t boardNum = -1)
+    {
+        const MVNPtr<IPlane> plane(subGroup->CreateUnit(specification.get()));
+        if (boardNum >= 0)
+            MVNPtr<IPlaneInit>(plane)->SetBoardNum(boardNum);
+        return plane;
+    }
+
+    MVNPtr<ICountry> country;
+    MVNPtr<IGroup> group;
+    MVNPtr<ISubGroup> subGroup;
+    MVNPtr<IPlaneSpecification> specification;
+};
+
+TEST_F(AirGroupTest, AJoiningPlaneTakesTheNextBoardNumber)
+{
+    EXPECT_EQ(Join()->GetBoardNum(), 1) << "the first plane of an empty group";
+    Join(3);
+    Join(7);
+    EXPECT_EQ(Join()->GetBoardNum(), 8);
+}
+
+TEST_F(AirGroupTest, ALeavingPlaneFreesItsCountrysBoardNumber)
+{
+    const MVNPtr<IPlane> plane = Join(5);
+    country->AddBoardNum(5);
+    const MVNPtr<ICountry> other = NewCountry();
+    other->AddBoardNum(5);
+    EXPECT_TRUE(coalition->ForgetObject(plane.get()));
+    EXPECT_TRUE(country->IsBoardNumFree(5));
+    EXPECT_FALSE(other->IsBoardNumFree(5)) << "another country's numbers stay";
+}
+
+TEST_F(AirGroupTest, ANewTaskGivesEveryPlaneItsDefaultPayload)
+{
+    const MVNPtr<IPlane> plane = Join();
+    const auto task = MakeInstance<FakeTask>();
+    subGroup->SetTask(task.get());
+    const MVNPtr<IPayloadSpecification> custom = plane->CreateCustomPayload("Long range");
+    plane->SetPayload(custom.get());
+    subGroup->SetTask(task.get());
+    EXPECT_EQ(plane->GetPayload(), custom) << "the same task changes nothing";
+    EXPECT_EQ(subGroup->GetTask(), task);
+    const auto other = MakeInstance<FakeTask>();
+    subGroup->SetTask(other.get());
+    EXPECT_EQ(plane->GetPayload(), specification->GetDefaultPayload());
+    EXPECT_EQ(subGroup->GetTask(), other);
+    subGroup->SetTask(nullptr);
+    EXPECT_EQ(subGroup->GetTask(), other);
 }
 
 }  // namespace

@@ -11,17 +11,15 @@ namespace {
 
 using namespace testing;
 
-// Makes test units, remembering each.
+// Makes test units of its own type.
 class MakingSpecification : public FakeUnitSpecification {
 public:
     MVNPtr<IUnit> CreateUnit() override
     {
         auto unit = MakeInstance<TestUnit>();
         unit->Specification = this;
-        made.emplace_back(unit);
         return unit;
     }
-    std::vector<MVNPtr<IUnit>> made;
 };
 
 class SubGroupTest : public ForcesTest {
@@ -140,6 +138,52 @@ TEST_F(SubGroupTest, SingletonUnitsAreRegisteredOnce)
     const auto second = MakeInstance<TestUnit>();
     second->Specification = specification;
     EXPECT_FALSE(Registry().RegisterLandObject(second.get())) << "the subgroup registered the first";
+}
+
+class CategorisedSpecification : public FakeUnitSpecification {
+public:
+    MVNPtr<ICategories> GetCategories() override { return categories; }
+    MVNPtr<ICategories> categories = MakeInstance<CCategories>();
+};
+
+TEST_F(SubGroupTest, UnitsOfACategoryAtEveryLevel)
+{
+    const MVNPtr<ICategory> ships = handbook->FindCategoryById(KindId(CategoryKind::Ships));
+    const auto shipType = MakeInstance<CategorisedSpecification>();
+    shipType->categories->Add(ships.get());
+    const MVNPtr<TestUnit> ship = NewUnit(subGroup.get());
+    ship->Specification = shipType;
+    const MVNPtr<TestUnit> car = NewUnit(subGroup.get());
+    car->Specification = MakeInstance<CategorisedSpecification>();
+    const MVNPtr<TestUnit> later = NewUnit(subGroup.get());
+    later->Specification = shipType;
+
+    for (const MVNPtr<IUnits>& units : {subGroup->GetUnits(ships.get()), group->GetUnits(ships.get()),
+                                         country->GetUnits(ships.get()), coalition->GetUnits(ships.get())}) {
+        ASSERT_EQ(units->GetCount(), 2);
+        EXPECT_EQ(units->GetItem(1), ship);
+        EXPECT_EQ(units->GetItem(2), later);
+    }
+}
+
+TEST_F(SubGroupTest, WithoutTasksOfItsUnitsASubGroupOffersThePlanesDefault)
+{
+    const auto freeFlight = MakeInstance<FakeTask>();
+    freeFlight->WorldTypeID = 15;
+    const auto other = MakeInstance<FakeTask>();
+    other->WorldTypeID = 14;
+    const MVNPtr<ITasks> planeTasks = handbook->GetCategoryTasks(handbook->FindCategoryById(2).get());
+    planeTasks->Add(other.get());
+    planeTasks->Add(freeFlight.get());
+    NewUnit(subGroup.get());
+    const MVNPtr<ITasks> tasks = subGroup->GetTasks();
+    ASSERT_EQ(tasks->GetCount(), 1);
+    EXPECT_EQ(tasks->GetItem(1), freeFlight);
+    MVNPtr<ISubGroup> empty(CreateSubGroup(), adopt);
+    EXPECT_EQ(empty->GetTasks()->GetItem(1), freeFlight);
+    const auto somewhere = MakeInstance<FakeWorldObject>();
+    EXPECT_TRUE(empty->CanLandAt(somewhere.get()));
+    EXPECT_TRUE(empty->CanTakeOffFrom(somewhere.get()));
 }
 
 class SubGroupTargetTest : public SubGroupTest {
