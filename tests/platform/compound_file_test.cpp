@@ -12,6 +12,7 @@
 #include "mervane/platform/debug_output.h"
 #include "platform/compound_file.h"
 #include "support/failing_file_system.h"
+#include "support/process_fixture.h"
 #include "support/temporary_folder.h"
 
 namespace mervane {
@@ -21,6 +22,9 @@ using testing::FailingFileSystem;
 using testing::ScopedFileSystem;
 using testing::TemporaryFolder;
 using Call = FailingFileSystem::Call;
+
+// Some tests install a file system or a debug sink of their own.
+class CompoundFileTest : public testing::ProcessTest {};
 
 std::string Pattern(std::size_t size, int seed)
 {
@@ -77,7 +81,7 @@ std::string Written(const CompoundElement& root)
     return bytes;
 }
 
-TEST(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
+TEST_F(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
 {
     const CompoundElement tree = SampleTree();
     CompoundElement read;
@@ -93,7 +97,7 @@ TEST(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
     EXPECT_FALSE(zero->is_storage);
 }
 
-TEST(CompoundFileTest, AnEmptyRootIsAValidFile)
+TEST_F(CompoundFileTest, AnEmptyRootIsAValidFile)
 {
     CompoundElement read = CompoundElement::Stream("junk", "x");
     StorageResult result = ReadCompoundBytes(Written(CompoundElement::Storage("")), read);
@@ -102,7 +106,7 @@ TEST(CompoundFileTest, AnEmptyRootIsAValidFile)
     EXPECT_TRUE(read.children.empty());
 }
 
-TEST(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
+TEST_F(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -114,7 +118,7 @@ TEST(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"tree.cfb"});
 }
 
-TEST(CompoundFileTest, RefusesTreesAFileCannotHold)
+TEST_F(CompoundFileTest, RefusesTreesAFileCannotHold)
 {
     struct Case {
         const char* what;
@@ -147,7 +151,7 @@ TEST(CompoundFileTest, RefusesTreesAFileCannotHold)
     EXPECT_TRUE(SameTree(root, read));
 }
 
-TEST(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
+TEST_F(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -177,7 +181,7 @@ TEST(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
               StorageError::InvalidTree);
 }
 
-TEST(CompoundFileTest, ReplacingInAMissingFileMakesIt)
+TEST_F(CompoundFileTest, ReplacingInAMissingFileMakesIt)
 {
     TemporaryFolder folder;
     const std::string path = folder / "new.cfb";
@@ -187,7 +191,7 @@ TEST(CompoundFileTest, ReplacingInAMissingFileMakesIt)
     EXPECT_TRUE(SameTree(CompoundElement::Storage("", {CompoundElement::Stream("Talvex_Mission", "m")}), read));
 }
 
-TEST(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
+TEST_F(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
 {
     TemporaryFolder folder;
     const std::string path = folder / "notes.txt";
@@ -199,7 +203,7 @@ TEST(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
 
 // Every failing call of a save, of a whole file or of one element: the old
 // file is what it was, and no temporary file is left.
-TEST(CompoundFileTest, AFailingSaveLeavesTheOldFileByteForByte)
+TEST_F(CompoundFileTest, AFailingSaveLeavesTheOldFileByteForByte)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -317,7 +321,7 @@ std::string Damaged(void (*damage)(std::string&, Layout&))
     return bytes;
 }
 
-TEST(CompoundFileTest, BadBytesFailClearly)
+TEST_F(CompoundFileTest, BadBytesFailClearly)
 {
     struct Case {
         const char* what;
@@ -372,7 +376,7 @@ TEST(CompoundFileTest, BadBytesFailClearly)
     EXPECT_TRUE(ReadCompoundBytes(valid, root));
 }
 
-TEST(CompoundFileTest, BadFilesFailClearly)
+TEST_F(CompoundFileTest, BadFilesFailClearly)
 {
     TemporaryFolder folder;
     CompoundElement root;
@@ -400,7 +404,7 @@ TEST(CompoundFileTest, BadFilesFailClearly)
     EXPECT_EQ(locked.system_error, EACCES);
 }
 
-TEST(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
+TEST_F(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
 {
     std::vector<std::string> lines;
     DebugSink previous = SetDebugSink([&](std::string_view text) { lines.emplace_back(text); });
