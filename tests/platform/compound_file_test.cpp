@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "mervane/platform/debug_output.h"
@@ -416,6 +417,36 @@ TEST_F(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
     EXPECT_EQ(result.error, StorageError::Damaged);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("libgsf"), std::string::npos) << lines.back();
+}
+
+// libgsf is set up on first use from whichever thread comes first; reads and
+// writes on several threads at once each get their own result.
+TEST_F(CompoundFileTest, ThreadsReadAndWriteAtOnce)
+{
+    std::vector<std::string> files(4);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        CompoundElement root = CompoundElement::Storage("", {CompoundElement::Stream("s", Pattern(5000, static_cast<int>(i)))});
+        files[i] = Written(root);
+    }
+    std::vector<int> good(files.size() * 2, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < good.size(); ++t) {
+        threads.emplace_back([&, t] {
+            const std::size_t i = t % files.size();
+            for (int round = 0; round < 20; ++round) {
+                CompoundElement root;
+                std::string again;
+                if (ReadCompoundBytes(files[i], root) && root.Child("s") &&
+                    root.Child("s")->bytes == Pattern(5000, static_cast<int>(i)) && WriteCompoundBytes(root, again) &&
+                    again == files[i])
+                    ++good[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : good)
+        EXPECT_EQ(count, 20);
 }
 
 }  // namespace
