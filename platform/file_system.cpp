@@ -96,6 +96,8 @@ public:
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0)
             return Errno();
+        if (::access(path.c_str(), W_OK) != 0)
+            return Errno();
         *mode = static_cast<int>(info.st_mode & 07777);
         return 0;
     }

@@ -29,8 +29,6 @@ protected:
         });
         country = NewCountry();
         group = NewGroup(country.get(), CategoryKind::Planes);
-        if (!group->GetRoute())
-            group->SetRoute(MVNPtr<IRoute>(CreateRoute(), adopt).get());
         route = group->GetRoute();
         subGroup = NewSubGroup(group.get());
         subGroup->SetTask(MakeInstance<FakeTask>().get());

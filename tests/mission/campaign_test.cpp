@@ -103,10 +103,12 @@ TEST_F(CampaignTest, NextAndPreviousStopAtBothEnds)
     EXPECT_EQ(Stage(2)->GetPreviousStage(), Stage(1));
     EXPECT_FALSE(campaign->GetNextStage(nullptr));
 
-    const MVNPtr<IStage> stranger = MakeInstance<CStage>();
+    const auto elsewhere = MakeInstance<CCampaign>();
+    const MVNPtr<IStage> stranger = elsewhere->CreateStage();
+    elsewhere->CreateStage();
     EXPECT_FALSE(campaign->GetNextStage(stranger.get()));
     EXPECT_FALSE(campaign->GetPreviousStage(stranger.get()));
-    EXPECT_FALSE(stranger->GetNextStage());
+    EXPECT_TRUE(stranger->GetNextStage());
 }
 
 TEST_F(CampaignTest, ACampaignKeepsItsLastStage)
@@ -118,7 +120,9 @@ TEST_F(CampaignTest, ACampaignKeepsItsLastStage)
     EXPECT_FALSE(campaign->RemoveStage(nullptr));
 
     MakeStages(1);
-    EXPECT_TRUE(campaign->RemoveStage(MakeInstance<CStage>().get()));
+    const auto elsewhere = MakeInstance<CCampaign>();
+    EXPECT_TRUE(campaign->RemoveStage(elsewhere->CreateStage().get()));
+    EXPECT_EQ(elsewhere->GetStages()->GetCount(), 1);
     EXPECT_EQ(campaign->GetStages()->GetCount(), 2);
     EXPECT_TRUE(campaign->RemoveStage(only.get()));
     ASSERT_EQ(campaign->GetStages()->GetCount(), 1);

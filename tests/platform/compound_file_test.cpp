@@ -5,13 +5,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "mervane/platform/debug_output.h"
 #include "platform/compound_file.h"
 #include "support/failing_file_system.h"
+#include "support/process_fixture.h"
 #include "support/temporary_folder.h"
 
 namespace mervane {
@@ -21,6 +23,9 @@ using testing::FailingFileSystem;
 using testing::ScopedFileSystem;
 using testing::TemporaryFolder;
 using Call = FailingFileSystem::Call;
+
+// Some tests install a file system or a debug sink of their own.
+class CompoundFileTest : public testing::ProcessTest {};
 
 std::string Pattern(std::size_t size, int seed)
 {
@@ -77,7 +82,7 @@ std::string Written(const CompoundElement& root)
     return bytes;
 }
 
-TEST(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
+TEST_F(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
 {
     const CompoundElement tree = SampleTree();
     CompoundElement read;
@@ -93,7 +98,7 @@ TEST(CompoundFileTest, RoundTripKeepsNamesKindsAndBytes)
     EXPECT_FALSE(zero->is_storage);
 }
 
-TEST(CompoundFileTest, AnEmptyRootIsAValidFile)
+TEST_F(CompoundFileTest, AnEmptyRootIsAValidFile)
 {
     CompoundElement read = CompoundElement::Stream("junk", "x");
     StorageResult result = ReadCompoundBytes(Written(CompoundElement::Storage("")), read);
@@ -102,7 +107,7 @@ TEST(CompoundFileTest, AnEmptyRootIsAValidFile)
     EXPECT_TRUE(read.children.empty());
 }
 
-TEST(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
+TEST_F(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -114,7 +119,7 @@ TEST(CompoundFileTest, FileRoundTripAndLookupIgnoreAsciiCase)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"tree.cfb"});
 }
 
-TEST(CompoundFileTest, RefusesTreesAFileCannotHold)
+TEST_F(CompoundFileTest, RefusesTreesAFileCannotHold)
 {
     struct Case {
         const char* what;
@@ -147,7 +152,7 @@ TEST(CompoundFileTest, RefusesTreesAFileCannotHold)
     EXPECT_TRUE(SameTree(root, read));
 }
 
-TEST(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
+TEST_F(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -177,7 +182,7 @@ TEST(CompoundFileTest, ReplacingAnElementKeepsEveryOther)
               StorageError::InvalidTree);
 }
 
-TEST(CompoundFileTest, ReplacingInAMissingFileMakesIt)
+TEST_F(CompoundFileTest, ReplacingInAMissingFileMakesIt)
 {
     TemporaryFolder folder;
     const std::string path = folder / "new.cfb";
@@ -187,7 +192,7 @@ TEST(CompoundFileTest, ReplacingInAMissingFileMakesIt)
     EXPECT_TRUE(SameTree(CompoundElement::Storage("", {CompoundElement::Stream("Talvex_Mission", "m")}), read));
 }
 
-TEST(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
+TEST_F(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
 {
     TemporaryFolder folder;
     const std::string path = folder / "notes.txt";
@@ -199,7 +204,7 @@ TEST(CompoundFileTest, ReplacingInAFileThatIsNoCompoundFileLeavesIt)
 
 // Every failing call of a save, of a whole file or of one element: the old
 // file is what it was, and no temporary file is left.
-TEST(CompoundFileTest, AFailingSaveLeavesTheOldFileByteForByte)
+TEST_F(CompoundFileTest, AFailingSaveLeavesTheOldFileByteForByte)
 {
     TemporaryFolder folder;
     const std::string path = folder / "tree.cfb";
@@ -317,7 +322,7 @@ std::string Damaged(void (*damage)(std::string&, Layout&))
     return bytes;
 }
 
-TEST(CompoundFileTest, BadBytesFailClearly)
+TEST_F(CompoundFileTest, BadBytesFailClearly)
 {
     struct Case {
         const char* what;
@@ -372,7 +377,7 @@ TEST(CompoundFileTest, BadBytesFailClearly)
     EXPECT_TRUE(ReadCompoundBytes(valid, root));
 }
 
-TEST(CompoundFileTest, BadFilesFailClearly)
+TEST_F(CompoundFileTest, BadFilesFailClearly)
 {
     TemporaryFolder folder;
     CompoundElement root;
@@ -400,7 +405,7 @@ TEST(CompoundFileTest, BadFilesFailClearly)
     EXPECT_EQ(locked.system_error, EACCES);
 }
 
-TEST(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
+TEST_F(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
 {
     std::vector<std::string> lines;
     DebugSink previous = SetDebugSink([&](std::string_view text) { lines.emplace_back(text); });
@@ -412,6 +417,36 @@ TEST(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
     EXPECT_EQ(result.error, StorageError::Damaged);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("libgsf"), std::string::npos) << lines.back();
+}
+
+// libgsf is set up on first use from whichever thread comes first; reads and
+// writes on several threads at once each get their own result.
+TEST_F(CompoundFileTest, ThreadsReadAndWriteAtOnce)
+{
+    std::vector<std::string> files(4);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        CompoundElement root = CompoundElement::Storage("", {CompoundElement::Stream("s", Pattern(5000, static_cast<int>(i)))});
+        files[i] = Written(root);
+    }
+    std::vector<int> good(files.size() * 2, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < good.size(); ++t) {
+        threads.emplace_back([&, t] {
+            const std::size_t i = t % files.size();
+            for (int round = 0; round < 20; ++round) {
+                CompoundElement root;
+                std::string again;
+                if (ReadCompoundBytes(files[i], root) && root.Child("s") &&
+                    root.Child("s")->bytes == Pattern(5000, static_cast<int>(i)) && WriteCompoundBytes(root, again) &&
+                    again == files[i])
+                    ++good[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : good)
+        EXPECT_EQ(count, 20);
 }
 
 }  // namespace

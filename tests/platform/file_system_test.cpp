@@ -51,6 +51,19 @@ TEST(ReplaceFileTest, ReplacesContentAndKeepsThePermissions)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"kept.bin"});
 }
 
+TEST(ReplaceFileTest, AReadOnlyFileIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes every file";
+    TemporaryFolder folder;
+    const std::string path = folder / "read-only.bin";
+    TemporaryFolder::Write(path, "kept");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(ReplaceFile(path, "new"), EACCES);
+    EXPECT_EQ(TemporaryFolder::Read(path), "kept");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"read-only.bin"});
+}
+
 TEST(ReplaceFileTest, RelativeNamesLandInTheirOwnFolder)
 {
     TemporaryFolder folder;

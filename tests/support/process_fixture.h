@@ -9,18 +9,20 @@
 #include "handbook/service.h"
 #include "mission/world.h"
 #include "mervane/platform/debug_output.h"
+#include "platform/file_system.h"
 #include "world/services.h"
 
 namespace mervane::testing {
 
-// Puts every process-wide object back as a new process has it. A new one
-// (the runtime world, the custom data) joins with one line here.
+// Puts every process-wide object back as a new process has it: one line
+// each, and a new one (the custom data) joins with one line more.
 inline void ResetProcessWideObjects()
 {
     ReleaseWorld();
     ReleaseWorldService();
     SetDebugSink({});
     InstallCurrentMissionSource(nullptr);
+    SetActiveFileSystem(nullptr);
 }
 
 // Base of every test that touches a process-wide object. The reset runs in
