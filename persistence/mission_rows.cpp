@@ -1,0 +1,7 @@
+#include "persistence/row_table.h"
+
+namespace mervane {
+
+void RegisterMissionRows(RowRegistry&) {}
+
+}  // namespace mervane
