@@ -39,7 +39,6 @@ private:
     // registry of the base.
     MVNPtr<IRouteTask> task_;
     MVNPtr<IPosition> position_;
-    std::int32_t reserved_ = 0;
     MVNPtr<IRoutePointBosses> bosses_;
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/compound_directory_check.h"
 #include "platform/file_system.h"
 #include "platform/gsf_setup.h"
 
@@ -178,19 +179,26 @@ std::vector<const CompoundElement*> WritingOrder(const CompoundElement& storage)
     return order;
 }
 
-StorageResult CheckTree(const CompoundElement& storage, int depth)
+// `chain` receives how deep libgsf's walk of the written directory goes below
+// this storage: its elements form one chain, and a storage's own chain hangs
+// from its place in it.
+StorageResult CheckTree(const CompoundElement& storage, int depth, std::size_t& chain)
 {
     if (depth > kMaxDepth)
         return Failure(StorageError::InvalidTree, "storages nest too deeply");
+    std::size_t below = 0;
     for (const CompoundElement& child : storage.children) {
         if (!ValidName(child.name))
             return Failure(StorageError::InvalidTree, "\"" + child.name + "\" is no valid element name");
         if (child.is_storage) {
-            StorageResult result = CheckTree(child, depth + 1);
+            std::size_t child_chain = 0;
+            StorageResult result = CheckTree(child, depth + 1, child_chain);
             if (!result)
                 return result;
+            below = std::max(below, child_chain);
         }
     }
+    chain = storage.children.size() + below;
     // Equal names lie side by side in format order.
     std::vector<const CompoundElement*> order = WritingOrder(storage);
     for (std::size_t i = 1; i < order.size(); ++i) {
@@ -224,8 +232,12 @@ StorageResult Serialize(const CompoundElement& root, Use&& use)
 {
     if (!root.is_storage)
         return Failure(StorageError::InvalidTree, "the root of a compound file is a storage");
-    if (StorageResult checked = CheckTree(root, 0); !checked)
+    std::size_t chain = 0;
+    if (StorageResult checked = CheckTree(root, 0, chain); !checked)
         return checked;
+    // The root entry is one more frame; a deeper file would not read back.
+    if (chain + 1 > kMaxDirectoryDepth)
+        return Failure(StorageError::InvalidTree, "too many elements for one compound file to read back");
     EnsureGsf();
     GPtr<GsfOutput> memory(gsf_output_memory_new());
     GPtr<GsfOutfile> file(gsf_outfile_msole_new(memory.get()));
@@ -304,6 +316,8 @@ StorageResult ReadCompoundBytes(std::string_view bytes, CompoundElement& root)
         return Failure(StorageError::NotCompound, "not a compound file");
     if (!PlausibleHeader(bytes))
         return Failure(StorageError::Damaged, "damaged compound file: impossible header or root entry");
+    if (std::string why; !DirectoryWithinDepth(bytes, why))
+        return Failure(StorageError::Damaged, "damaged compound file: " + why);
     EnsureGsf();
     GPtr<GsfInput> input(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.data()), static_cast<gsf_off_t>(bytes.size()), FALSE));

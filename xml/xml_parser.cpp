@@ -413,6 +413,25 @@ XMLparser& XMLparser::get_attr<std::int32_t>(const char* name, std::int32_t& out
 }
 
 template <>
+XMLparser& XMLparser::get_attr<std::uint32_t>(const char* name, std::uint32_t& out)
+{
+    out = 0;
+    if (!pimpl_->current) {
+        error("get_attr<%s>(): error!", kTypeName<std::uint32_t>);
+        return *this;
+    }
+    if (const char* text = non_empty_attr(name)) {
+        const std::string_view view(text);
+        const auto sign = view.find_first_not_of(" \t\r\n");
+        if (sign != std::string_view::npos && view[sign] == '-')
+            out = static_cast<std::uint32_t>(ParseLong(view));
+        else
+            out = ParseULong(view);
+    }
+    return *this;
+}
+
+template <>
 XMLparser& XMLparser::get_attr<bool>(const char* name, bool& out)
 {
     out = false;

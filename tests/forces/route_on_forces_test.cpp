@@ -132,5 +132,29 @@ TEST_F(RouteOnForcesTest, RemovingAPointReachesTheRealSubGroups)
     EXPECT_EQ(target->GetTargetObjects()->GetCount(), 0) << "and no longer does";
 }
 
+TEST_F(RouteOnForcesTest, ReleasingTheMissionLetsGoOfEverythingTheRouteHeld)
+{
+    const MVNPtr<IPlane> plane = subGroup->CreateUnit(spec.get());
+    const MVNPtr<IAirport> home = Airfield(true);
+    route->SetDeparture(home.get());
+    const MVNPtr<IRoutePoint> last = route->AppendRoutePoint();
+    route->SetArrival(home.get());
+    ASSERT_EQ(route->GetArrival(), MVNPtr<IWorldObject>(home));
+    ASSERT_GT(home->GetRef(), 1);
+    const std::int32_t unitRefs = plane->GetRef();
+    ASSERT_GT(unitRefs, 1);
+
+    route.Reset();
+    subGroup.Reset();
+    group.Reset();
+    country.Reset();
+    coalition.Reset();
+    mission.Reset();
+    EXPECT_EQ(deaths.count, 1) << "the mission";
+    EXPECT_EQ(home->GetRef(), 1) << "no route, list or subscription holds the airport";
+    EXPECT_EQ(plane->GetRef(), 1) << "nor the plane";
+    EXPECT_EQ(last->GetRef(), 1) << "nor the route point";
+}
+
 }  // namespace
 }  // namespace mervane

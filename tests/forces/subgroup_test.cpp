@@ -237,6 +237,14 @@ TEST_F(SubGroupTargetTest, AssignmentLinksListTargetAndSubscription)
     EXPECT_EQ(SubscriberCount(Registry(), target.get()), 0);
     EXPECT_FALSE(subGroup->HasTargetFor(enemy.get()));
     EXPECT_FALSE(subGroup->AddTargetInfoAt(nullptr, target.get()));
+
+    // Without a route point the target leaves every route point.
+    subGroup->AddTargetInfoAt(point.get(), target.get());
+    subGroup->AddTargetInfoAt(otherPoint.get(), target.get());
+    EXPECT_TRUE(subGroup->RemoveTargetInfo(nullptr, target.get()));
+    EXPECT_EQ(subGroup->GetAllTargetInfos()->GetCount(), 0);
+    EXPECT_EQ(SubscriberCount(Registry(), target.get()), 0);
+    EXPECT_FALSE(subGroup->RemoveTargetInfo(point.get(), nullptr));
 }
 
 TEST_F(SubGroupTargetTest, ClearTargetInfosKeepsAnEmptyEntryAndAnnouncesAbandonedTargets)

@@ -262,6 +262,19 @@ TEST_F(StatisticsTest, DestroyingAGoalsObjectReportsTheGoalEvent)
     mission->MissionGoal = nullptr;
 }
 
+TEST_F(StatisticsTest, AFlightsEndIsReadInItsOwnCallbackAndThenCleared)
+{
+    std::vector<std::string> texts;
+    world->on_event = [&](std::int32_t code) {
+        texts.push_back(std::to_string(code) + ": " + statistics->GetLastEventText());
+    };
+    EXPECT_TRUE(statistics->ReportEject());
+    EXPECT_TRUE(statistics->ReportCrash());
+    EXPECT_EQ(texts, (std::vector<std::string>{"128: RED \"Ace\"(Falcon) eject", "32: ",
+                                               "1: RED \"Ace\"(Falcon) crash", "32: "}));
+    EXPECT_EQ(statistics->GetLastEventText(), "");
+}
+
 TEST(NetPlayerTest, ThePlayerFliesOnePlaneAtATime)
 {
     const auto player = MakeInstance<CNetPlayer>();

@@ -419,6 +419,80 @@ TEST_F(CompoundFileTest, LibgsfComplaintsGoToTheDebugOutput)
     EXPECT_NE(lines.back().find("libgsf"), std::string::npos) << lines.back();
 }
 
+// A file whose directory is one long chain: siblings linked one to the next,
+// or storages each holding the next. 4096-byte sectors: the sector table
+// first, then the directory.
+std::string ChainedDirectory(std::uint32_t count, bool nested)
+{
+    constexpr std::size_t kSector = 4096;
+    const std::size_t entries = count + 1;
+    const std::size_t directory_sectors = (entries + 31) / 32;
+    const std::size_t table_sectors = (directory_sectors + 1 + 1023) / 1024;
+    std::string bytes((1 + table_sectors + directory_sectors) * kSector, '\0');
+    Layout l(bytes);
+    const unsigned char signature[8] = {0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1};
+    bytes.replace(0, 8, reinterpret_cast<const char*>(signature), 8);
+    l.Set(0x18, 0x0004003e);
+    l.Set(0x1c, 0x000cfffe);  // byte order, sector shift 12
+    l.Set(0x20, 6);           // small sector shift
+    l.Set(0x2c, static_cast<std::uint32_t>(table_sectors));
+    l.Set(0x30, static_cast<std::uint32_t>(table_sectors));
+    l.Set(0x38, 4096);
+    l.Set(0x3c, 0xfffffffe);
+    l.Set(0x44, 0xfffffffe);
+    for (std::size_t i = 0; i < 109; ++i)
+        l.Set(0x4c + 4 * i, i < table_sectors ? static_cast<std::uint32_t>(i) : 0xffffffff);
+    auto table = [&](std::size_t sector, std::uint32_t value) { l.Set(kSector * (1 + sector / 1024) + 4 * (sector % 1024), value); };
+    for (std::size_t s = 0; s < table_sectors + directory_sectors; ++s)
+        table(s, s < table_sectors ? 0xfffffffd : (s + 1 < table_sectors + directory_sectors ? static_cast<std::uint32_t>(s + 1) : 0xfffffffe));
+    for (std::size_t s = table_sectors + directory_sectors; s < table_sectors * 1024; ++s)
+        table(s, 0xffffffff);
+    for (std::size_t e = 0; e < directory_sectors * 32; ++e) {
+        const std::size_t at = kSector * (1 + table_sectors) + e * 128;
+        l.Set(at + 0x44, 0xffffffff);
+        l.Set(at + 0x48, 0xffffffff);
+        l.Set(at + 0x4c, 0xffffffff);
+        if (e >= entries)
+            continue;
+        const std::string name = e == 0 ? "Root Entry" : "e" + std::to_string(e);
+        for (std::size_t i = 0; i < name.size(); ++i)
+            bytes[at + 2 * i] = name[i];
+        l.Set(at + 0x40, static_cast<std::uint32_t>(2 * name.size() + 2));
+        bytes[at + 0x42] = static_cast<char>(e == 0 ? 5 : (nested ? 1 : 2));
+        const auto next = e + 1 < entries ? static_cast<std::uint32_t>(e + 1) : 0xffffffff;
+        l.Set(at + (e == 0 || nested ? 0x4c : 0x48), next);
+        l.Set(at + 0x74, 0xfffffffe);
+    }
+    return bytes;
+}
+
+// libgsf opens a directory by recursion, a frame per link: a deep one would
+// exhaust the stack, so it is refused before libgsf sees it.
+TEST_F(CompoundFileTest, ADirectoryTooDeepForLibgsfIsRefused)
+{
+    for (bool nested : {false, true}) {
+        CompoundElement root;
+        // Storages nest at most 256 deep, wherever they come from.
+        StorageResult fits = ReadCompoundBytes(ChainedDirectory(nested ? 200 : 2000, nested), root);
+        ASSERT_TRUE(fits) << fits.message;
+        EXPECT_EQ(root.children.size(), 1u + (nested ? 0 : 1999));
+        StorageResult deep = ReadCompoundBytes(ChainedDirectory(100000, nested), root);
+        EXPECT_EQ(deep.error, StorageError::Damaged) << deep.message;
+        EXPECT_TRUE(root.children.empty());
+    }
+    // Nor is a tree written that would read back that deep.
+    CompoundElement wide = CompoundElement::Storage("");
+    for (int i = 0; i < 5000; ++i)
+        wide.children.push_back(CompoundElement::Stream(std::to_string(i), ""));
+    std::string bytes;
+    EXPECT_EQ(WriteCompoundBytes(wide, bytes).error, StorageError::InvalidTree);
+    wide.children.resize(4000);
+    ASSERT_TRUE(WriteCompoundBytes(wide, bytes));
+    CompoundElement read;
+    ASSERT_TRUE(ReadCompoundBytes(bytes, read));
+    EXPECT_EQ(read.children.size(), 4000u);
+}
+
 // libgsf is set up on first use from whichever thread comes first; reads and
 // writes on several threads at once each get their own result.
 TEST_F(CompoundFileTest, ThreadsReadAndWriteAtOnce)

@@ -73,9 +73,16 @@ public:
         return true;
     }
 
+    bool PruneTargetWeaponCategories() override
+    {
+        ++prunes;
+        return true;
+    }
+
     MVNPtr<ITask> task;
     MVNPtr<IUnits> units = MakeInstance<CUnits>();
     std::vector<IRoutePoint*> forgotten;
+    int prunes = 0;
 };
 
 // Owns its route and forwards its rules to its group logic; which objects

@@ -7,6 +7,7 @@
 
 #include "handbook/payload_specification.h"
 #include "world/create_unit.h"
+#include "support/route_support.h"
 #include "support/world_support.h"
 
 namespace mervane {
@@ -102,6 +103,25 @@ TEST_F(PlaneTest, ATooHeavyPayloadIsRefusedWithAnError)
     EXPECT_EQ(plane->GetTotalWeight(), 2000.0f);
     plane->SetPayload(nullptr);
     EXPECT_EQ(plane->GetPayload(), bombs);
+}
+
+TEST_F(PlaneTest, ANewPayloadMakesTheSubGroupReviewItsWeaponCategories)
+{
+    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    MVNPtr<IPayloadSpecification> rockets(CreatePayloadSpecification(), adopt);
+    rockets->AddItem(2, light.get());
+    plane->SetPayload(rockets.get());
+    EXPECT_EQ(plane->GetPayload(), rockets) << "in no subgroup, nothing more to do";
+
+    RoutedForces forces;
+    forces.Join(plane.get());
+    plane->SetPayload(spec->GetDefaultPayload().get());
+    EXPECT_EQ(forces.subGroup->prunes, 1);
+    MVNPtr<IPayloadSpecification> bombs(CreatePayloadSpecification(), adopt);
+    bombs->AddItem(1, heavy.get());
+    bombs->AddItem(3, heavy.get());
+    EXPECT_EQ(ErrorCodeOf([&] { plane->SetPayload(bombs.get()); }), 1);
+    EXPECT_EQ(forces.subGroup->prunes, 1) << "a refused payload changes nothing";
 }
 
 TEST_F(PlaneTest, MountingChangesOnlyThisPlanesOwnPayload)

@@ -75,8 +75,9 @@ public:
     XMLparser& set_attr(const char* name, std::string value);
     XMLparser& set_attr(const char* name, const char* value);
 
-    // For std::int32_t and bool (reading), and std::int32_t, std::uint32_t
-    // and bool (writing).
+    // For std::int32_t, std::uint32_t and bool, reading and writing. The
+    // unsigned reader also takes negative text, wrapped round to 32 bits, so
+    // it reads back what either signed or unsigned writing stored.
     template <class T>
     XMLparser& get_attr(const char* name, T& out);
     template <class T>
@@ -109,7 +110,7 @@ inline constexpr bool kXmlUnsupportedType = false;
 template <class T>
 XMLparser& XMLparser::get_attr(const char*, T&)
 {
-    static_assert(kXmlUnsupportedType<T>, "read std::int32_t or bool, or use the float, double and string overloads");
+    static_assert(kXmlUnsupportedType<T>, "read std::int32_t, std::uint32_t or bool, or use the float, double and string overloads");
     return *this;
 }
 
@@ -122,6 +123,8 @@ XMLparser& XMLparser::set_attr(const char*, T)
 
 template <>
 MERVANE_API XMLparser& XMLparser::get_attr<std::int32_t>(const char* name, std::int32_t& out);
+template <>
+MERVANE_API XMLparser& XMLparser::get_attr<std::uint32_t>(const char* name, std::uint32_t& out);
 template <>
 MERVANE_API XMLparser& XMLparser::get_attr<bool>(const char* name, bool& out);
 template <>

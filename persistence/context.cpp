@@ -1,0 +1,227 @@
+#include "persistence/context.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/compound_file.h"
+#include "platform/memory_stream.h"
+#include "xml/element_walk.h"
+
+namespace mervane {
+
+namespace {
+
+// Puts the cursor back where the caller had it, on every way out.
+class KeepPosition {
+public:
+    explicit KeepPosition(XMLparser& parser) : parser_(parser), node_(parser.get_curr_node()) {}
+    KeepPosition(const KeepPosition&) = delete;
+    KeepPosition& operator=(const KeepPosition&) = delete;
+    ~KeepPosition() { parser_.set_curr_node(node_); }
+
+private:
+    XMLparser& parser_;
+    XMLnode node_;
+};
+
+// An "ID" as the signed reader takes it; false for text that is none.
+bool ParseItemId(std::string_view text, std::uint32_t& id)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return false;
+    id = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool CopyAll(Stream& from, std::string& bytes)
+{
+    std::uint64_t size = 0;
+    if (!from.GetSize(&size) || !from.Seek(0, SeekOrigin::Begin, nullptr))
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    while (true) {
+        std::size_t read = 0;
+        if (!from.Read(buffer, sizeof buffer, &read))
+            return false;
+        if (read == 0)
+            break;
+        bytes.append(buffer, read);
+    }
+    return bytes.size() == size;
+}
+
+}  // namespace
+
+CPersistenceContext::CPersistenceContext(CompoundElement* storage, XMLparser& parser, const XMLnode& root,
+                                         IRuntimeBossInfo* missionRegistry, ICampaignBossInfo* bossInfo)
+    : CPersistenceContext(RowTable(), storage, parser, root, missionRegistry, bossInfo)
+{
+}
+
+CPersistenceContext::CPersistenceContext(const RowRegistry& rows, CompoundElement* storage, XMLparser& parser,
+                                         const XMLnode& root, IRuntimeBossInfo* missionRegistry,
+                                         ICampaignBossInfo* bossInfo)
+    : rows_(rows),
+      parser_(parser),
+      root_(root),
+      storage_(storage),
+      types_(static_cast<std::size_t>(rows_.Count())),
+      missionRegistry_(missionRegistry),
+      bossInfo_(bossInfo)
+{
+}
+
+CPersistenceContext::~CPersistenceContext() = default;
+
+bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held,
+                                    std::uint32_t& id)
+{
+    TypeState& state = types_[static_cast<std::size_t>(index)];
+    if (auto found = state.written.find(identity); found != state.written.end()) {
+        id = found->second;
+        return true;
+    }
+    const RowRegistry::Entry& entry = rows_.At(index);
+    KeepPosition keep(parser_);
+    if (!state.tableLooked) {
+        parser_.set_curr_node(root_);
+        if (!EnterChild(parser_, entry.table.c_str()))
+            parser_.create(entry.table.c_str());
+        state.table = parser_.get_curr_node();
+        state.tableLooked = true;
+    } else {
+        parser_.set_curr_node(state.table);
+    }
+    parser_.create(entry.item.c_str());
+    const std::uint32_t newId = ++state.lastId;
+    // Recorded before the row runs, so a reference back to the object (a
+    // cycle) finds its ID instead of writing it again.
+    state.written.emplace(identity, newId);
+    held_.push_back(held);
+    parser_.set_attr("ID", static_cast<std::int32_t>(newId));
+    if (entry.write)
+        entry.write(*this, object, newId);
+    id = newId;
+    return true;
+}
+
+bool CPersistenceContext::FindItem(int index, std::uint32_t id, XMLnode& item)
+{
+    TypeState& state = types_[static_cast<std::size_t>(index)];
+    if (!state.indexed) {
+        // One pass over the table the first time it is searched: later
+        // lookups cost nothing, whatever other tables were searched between.
+        state.indexed = true;
+        const RowRegistry::Entry& entry = rows_.At(index);
+        KeepPosition keep(parser_);
+        parser_.set_curr_node(root_);
+        if (EnterChild(parser_, entry.table.c_str())) {
+            ForEachChild(parser_, entry.item.c_str(), [&] {
+                std::uint32_t itemId = 0;
+                if (ParseItemId(AttributeView(parser_, "ID"), itemId))
+                    state.items.emplace(itemId, parser_.get_curr_node());  // the first one counts
+            });
+        }
+    }
+    const auto found = state.items.find(id);
+    if (found == state.items.end())
+        return false;
+    item = found->second;
+    return true;
+}
+
+bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast)
+{
+    TypeState& state = types_[static_cast<std::size_t>(index)];
+    if (auto cached = state.read.find(id); cached != state.read.end()) {
+        found = cached->second;
+        return true;
+    }
+    XMLnode item;
+    if (!FindItem(index, id, item))
+        return false;
+    if (depth_ >= kMaxReadDepth)
+        throw _com_error(1);
+    const RowRegistry::Entry& entry = rows_.At(index);
+    KeepPosition keep(parser_);
+    parser_.set_curr_node(item);
+    ++depth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
+    MVNPtr<IShared> made;
+    if (entry.create)
+        made = entry.create(*this, id);
+    // Entered as soon as it exists: references that lead back to it while
+    // it is being filled get this object rather than read it again.
+    MVNPtr<IShared>& slot = state.read[id];
+    slot = made;
+    void* typed = made ? cast(made) : nullptr;
+    if (made && !typed) {
+        slot = nullptr;
+        made = nullptr;
+    }
+    if (typed && entry.fill) {
+        parser_.set_curr_node(item);
+        if (!entry.fill(*this, typed, id)) {
+            state.read[id] = nullptr;
+            made = nullptr;
+        }
+    }
+    found = made;
+    return true;
+}
+
+bool CPersistenceContext::WriteStreamOnce(Stream* stream, std::uint32_t& id)
+{
+    if (!stream)
+        return false;
+    const IShared* identity = stream;
+    if (auto found = writtenStreams_.find(identity); found != writtenStreams_.end()) {
+        id = found->second;
+        return true;
+    }
+    if (!storage_)
+        return false;
+    std::string bytes;
+    if (!CopyAll(*stream, bytes))
+        return false;
+    const std::uint32_t newId = ++lastStreamId_;
+    storage_->Put(CompoundElement::Stream(std::to_string(newId), std::move(bytes)));
+    writtenStreams_.emplace(identity, newId);
+    heldStreams_.emplace_back(stream);
+    id = newId;
+    return true;
+}
+
+bool CPersistenceContext::ReadStreamById(std::uint32_t id, MVNPtr<Stream>& stream)
+{
+    if (auto found = readStreams_.find(id); found != readStreams_.end()) {
+        stream = found->second;
+        return true;
+    }
+    MVNPtr<Stream> copy;
+    if (storage_) {
+        const CompoundElement* element = storage_->Child(std::to_string(id));
+        if (element && !element->is_storage) {
+            auto memory = MakeInstance<MemoryStream>(element->bytes);
+            memory->Seek(0, SeekOrigin::End, nullptr);
+            copy = memory;
+        }
+    }
+    readStreams_.emplace(id, copy);
+    stream = copy;
+    return true;
+}
+
+}  // namespace mervane

@@ -1,0 +1,164 @@
+#pragma once
+
+// The builder and reader of one object-table document: under the context root
+// one table element per type (in the order of first use), in each one item
+// per object (in the order of first write), every item with its "ID" first.
+// IDs count from 1 per type and document. Rows are declared in
+// persistence/row_table.h.
+
+#include <cstdint>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "mervane/core/ptr.h"
+#include "mervane/interfaces.h"
+#include "mervane/platform/com_error.h"
+#include "mervane/platform/stream.h"
+#include "mervane/xml/xml_parser.h"
+#include "persistence/row_table.h"
+
+namespace mervane {
+
+struct CompoundElement;
+
+class CPersistenceContext {
+public:
+    // `storage` (a storage element, or null) holds the world-state streams of
+    // the document; the context does not own it. `root` is the element under
+    // which the tables stand.
+    CPersistenceContext(CompoundElement* storage, XMLparser& parser, const XMLnode& root,
+                        IRuntimeBossInfo* missionRegistry = nullptr, ICampaignBossInfo* bossInfo = nullptr);
+    // The same with other rows (built on StandardTypes()).
+    CPersistenceContext(const RowRegistry& rows, CompoundElement* storage, XMLparser& parser, const XMLnode& root,
+                        IRuntimeBossInfo* missionRegistry = nullptr, ICampaignBossInfo* bossInfo = nullptr);
+    CPersistenceContext(const CPersistenceContext&) = delete;
+    CPersistenceContext& operator=(const CPersistenceContext&) = delete;
+    ~CPersistenceContext();
+
+    XMLparser& Parser() noexcept { return parser_; }
+    const XMLnode& Root() const noexcept { return root_; }
+
+    template <class T>
+    static std::string TypeKey()
+    {
+        return typeid(T).name();
+    }
+    template <class T>
+    const std::string& TableName() const
+    {
+        return rows_.At(Index<T>()).table;
+    }
+    template <class T>
+    const std::string& ItemName() const
+    {
+        return rows_.At(Index<T>()).item;
+    }
+    // Whether a row for T is registered: rows leave out references to types
+    // without one.
+    template <class T>
+    bool HasRow() const
+    {
+        return static_cast<bool>(rows_.At(Index<T>()).write);
+    }
+    template <class T>
+    std::uint32_t NextId()
+    {
+        return ++types_[static_cast<std::size_t>(Index<T>())].lastId;
+    }
+
+    // The ID of the object in its table, writing its item the first time.
+    // False, `id` untouched, for an empty pointer.
+    template <class T>
+    bool WriteOnce(const MVNPtr<T>& object, std::uint32_t& id)
+    {
+        if (!object)
+            return false;
+        const int index = Index<T>();
+        return WriteItem(index, object.Identity(), static_cast<void*>(object.get()), object, id);
+    }
+
+    // The object stored under `id`, reading its item the first time; a row
+    // that could not build its object gives true with an empty `object`.
+    // ID 0 empties `object` and answers false; an ID its table lacks answers
+    // false and leaves `object` as it was.
+    template <class T>
+    bool ReadById(std::uint32_t id, MVNPtr<T>& object)
+    {
+        if (id == 0) {
+            object = nullptr;
+            return false;
+        }
+        MVNPtr<IShared> found;
+        if (!ReadItem(Index<T>(), id, found, [](const MVNPtr<IShared>& made) -> void* {
+                return MVNPtr<T>::Cast(made.get());
+            }))
+            return false;
+        object = MVNPtr<T>(found);
+        return true;
+    }
+
+    // The stream ID of a world-state stream, copying it into the storage the
+    // first time. False for a null stream and for a copy that failed: such a
+    // stream gets no ID and must fail the save.
+    bool WriteStreamOnce(Stream* stream, std::uint32_t& id);
+    // The stream stored under `id`, in memory (positioned at its end), the
+    // same object for the same ID; an empty one when the storage lacks it.
+    // Always true.
+    bool ReadStreamById(std::uint32_t id, MVNPtr<Stream>& stream);
+
+    // The registry of the mission being read; set by the Mission row.
+    IRuntimeBossInfo* MissionRegistry() const noexcept { return missionRegistry_.get(); }
+    void SetMissionRegistry(IRuntimeBossInfo* registry) { missionRegistry_ = registry; }
+    const MVNPtr<ICampaignBossInfo>& CampaignBossInfo() const noexcept { return bossInfo_; }
+    void SetCampaignBossInfo(ICampaignBossInfo* bossInfo) { bossInfo_ = bossInfo; }
+
+    // How deep references may lead while reading: deeper documents are
+    // refused rather than run the stack out.
+    static constexpr int kMaxReadDepth = 2000;
+
+private:
+    struct TypeState {
+        std::uint32_t lastId = 0;
+        XMLnode table;  // once created or found
+        bool tableLooked = false;
+        // Written objects by identity; the context holds them (held_) so
+        // that no address is reused while the document is built.
+        std::unordered_map<const IShared*, std::uint32_t> written;
+        std::unordered_map<std::uint32_t, MVNPtr<IShared>> read;
+        std::unordered_map<std::uint32_t, XMLnode> items;  // "ID" to item
+        bool indexed = false;
+    };
+
+    using Caster = void* (*)(const MVNPtr<IShared>&);
+
+    template <class T>
+    int Index() const
+    {
+        static const int index = RowTable().IndexOf(typeid(T));
+        if (index < 0)
+            throw _com_error(1);
+        return index;
+    }
+
+    bool WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held, std::uint32_t& id);
+    bool ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast);
+    bool FindItem(int index, std::uint32_t id, XMLnode& item);
+
+    const RowRegistry& rows_;
+    XMLparser& parser_;
+    XMLnode root_;
+    CompoundElement* storage_;
+    std::vector<TypeState> types_;
+    std::vector<MVNPtr<IShared>> held_;
+    std::unordered_map<const IShared*, std::uint32_t> writtenStreams_;
+    std::vector<MVNPtr<Stream>> heldStreams_;
+    std::unordered_map<std::uint32_t, MVNPtr<Stream>> readStreams_;
+    std::uint32_t lastStreamId_ = 0;
+    MVNPtr<IRuntimeBossInfo> missionRegistry_;
+    MVNPtr<ICampaignBossInfo> bossInfo_;
+    int depth_ = 0;
+};
+
+}  // namespace mervane
