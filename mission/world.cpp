@@ -1,5 +1,6 @@
 #include "mission/world.h"
 
+#include "handbook/service.h"
 #include "mission/campaign.h"
 #include "mission/statistics.h"
 #include "world/services.h"
@@ -132,6 +133,9 @@ void CWorld::Shutdown()
 
 MVNPtr<IWorld> GetWorld()
 {
+    // The handbook's globals are made first so that they are destroyed
+    // after this one: the world's exit-time release still reaches them.
+    GetWorldService();
     if (!Global().world)
         PtrBase::release(static_cast<IWorld*>(CreateInstance<CWorld>()));
     return Global().world;
