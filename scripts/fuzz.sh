@@ -3,8 +3,9 @@
 # into build-fuzz/ and runs each for ${FUZZ_SECONDS:-60} seconds: the XML
 # cursor on arbitrary documents, then the handbook load on arbitrary files
 # seeded with the sample handbook, then the compound-file reader on arbitrary
-# bytes seeded with small files the storage layer wrote. Any crash, leak, hang or sanitizer report
-# fails the run.
+# bytes seeded with small files the storage layer wrote, then mission and
+# campaign files on arbitrary bytes seeded with files the library wrote. Any
+# crash, leak, hang or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,8 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DMERVANE_FUZZ=ON -DMERVANE_TESTS=OFF -DMERVANE_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer compound_fuzzer
+cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer compound_fuzzer \
+  mission_file_fuzzer campaign_file_fuzzer
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 corpus="$build/corpus/xml"
@@ -35,3 +37,17 @@ mkdir -p "$corpus"
 "$build/fuzz/compound_fuzzer" "$corpus" tests/data/compound \
   -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/compound-" -print_final_stats=1
+
+export MERVANE_FUZZ_HANDBOOK="$PWD/data/MEInit.xml"
+export MERVANE_FUZZ_SCRATCH="$PWD/$build/campaign-scratch.cmp"
+corpus="$build/corpus/mission"
+mkdir -p "$corpus"
+"$build/fuzz/mission_file_fuzzer" "$corpus" tests/data/persistence/mission \
+  -dict=fuzz/persistence.dict -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/mission-" -print_final_stats=1
+
+corpus="$build/corpus/campaign"
+mkdir -p "$corpus"
+"$build/fuzz/campaign_file_fuzzer" "$corpus" tests/data/persistence/campaign \
+  -dict=fuzz/persistence.dict -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/campaign-" -print_final_stats=1

@@ -21,7 +21,8 @@ public:
 
     // An empty pointer when the file does not hold a readable mission.
     virtual MVNPtr<IMission> LoadMission(std::string name) = 0;
-    // Creates the file anew, replacing an existing one.
+    // Creates the file anew, replacing an existing one only once the new
+    // one is complete: a failed save leaves the old file as it was.
     virtual bool SaveMission(std::string name, IMission* mission) = 0;
 };
 
@@ -29,8 +30,9 @@ class MERVANE_API IMissionFileSerializerEx : public virtual IShared {
 public:
     ~IMissionFileSerializerEx() override;
 
-    // Replaces only the mission stream of an existing file (creating the
-    // file when it cannot be opened); other streams of the file stay.
+    // Replaces only the mission stream of an existing compound file; other
+    // elements of the file stay. Only a missing file is created: a file that
+    // is not a readable compound file is refused and left as it was.
     virtual bool UpdateMissionFile(std::string name, IMission* mission) = 0;
 };
 
@@ -40,7 +42,8 @@ public:
 
     // An empty pointer when the file does not hold a readable campaign.
     virtual MVNPtr<ICampaign> LoadCampaign(std::string name) = 0;
-    // Creates the file anew, replacing an existing one.
+    // Creates the file anew, replacing an existing one only once the new
+    // one is complete: a failed save leaves the old file as it was.
     virtual bool SaveCampaign(std::string name, ICampaign* campaign) = 0;
     virtual bool IsCampaignFile(std::string name) = 0;
 };
@@ -49,8 +52,9 @@ class MERVANE_API ICampaignFileSerializerEx : public virtual IShared {
 public:
     ~ICampaignFileSerializerEx() override;
 
-    // Writes into an existing file (creating it when it cannot be opened);
-    // elements the write does not produce stay in the file.
+    // Writes into an existing compound file; elements the write does not
+    // produce stay in the file. Only a missing file is created: a file that
+    // is not a readable compound file is refused and left as it was.
     virtual bool UpdateCampaignFile(std::string name, ICampaign* campaign) = 0;
 };
 
