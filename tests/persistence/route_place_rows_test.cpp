@@ -25,7 +25,12 @@ protected:
         const MVNPtr<IRouteTask> turn = s::RouteTask(s::kEnRoute, 3);
         ASSERT_TRUE(turn);
         first = s::AddPoint(*group, 100.0, 200.0, 650.0f, turn.get());
-        second = s::AddPoint(*group, 300.0, 400.0, 700.0f);
+        // A point without route task, as a stored route may hold.
+        second = MakeInstance<CRoutePoint>();
+        ASSERT_TRUE(group->GetRoute()->AttachRoutePoint(second.get()));
+        second->GetPosition()->Latitude = 300.0;
+        second->GetPosition()->Longitude = 400.0;
+        second->Speed = 700.0f;
         ASSERT_TRUE(first && second);
     }
 
