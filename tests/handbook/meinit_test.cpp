@@ -122,7 +122,7 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
     IWLService& service = Service();
 
     EXPECT_EQ(service.ServiceText, "missions;campaigns;briefings");
-    EXPECT_EQ(Names(service.GetSkills()), (std::vector<std::string>{"Rookie", "Regular", "Veteran", "Ace"}));
+    EXPECT_EQ(Names(service.GetSkills()), (std::vector<std::string>{"Rookie", "Regular", "Veteran", "Ace", "Average", "Player", "Client"}));
     EXPECT_EQ(Names(service.GetSeasons()), (std::vector<std::string>{"Summer", "Autumn", "Winter", "Spring"}));
     EXPECT_EQ(Names(service.GetCarSpecifications()),
               (std::vector<std::string>{"Halvard MBT-3", "Osric APC-6", "Veyla AD-4 Launcher", "Veyla AD-4 Radar",
@@ -141,7 +141,7 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
 
     // Tasks by the group category they are filed under; helicopters copy the aeroplane tasks.
     const std::vector<std::string> planeTasks{"Intercept",      "Escort",    "Ground Attack", "Strike",
-                                              "Reconnaissance", "Transport", "Ferry Flight"};
+                                              "Reconnaissance", "Transport", "Ferry Flight", "All Tasks"};
     EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))), planeTasks);
     EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Helicopters))), planeTasks);
     EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Cars))),
@@ -296,7 +296,8 @@ TEST_F(SampleHandbookTest, SeasonsAndSkillsAreFoundByNameIdAndClsid)
 
     EXPECT_EQ(service.FindSkillById(3)->Name, "Veteran");
     EXPECT_EQ(service.FindSkillById(4), service.GetSkills()->GetItem(4));
-    EXPECT_FALSE(service.FindSkillById(0));
+    EXPECT_EQ(service.FindSkillById(0)->Name, "Average");
+    EXPECT_FALSE(service.FindSkillById(7));
 }
 
 TEST_F(SampleHandbookTest, PlanesCarryTheirFieldsTasksPayloadsAndPylons)
@@ -569,7 +570,7 @@ TEST_F(SampleHandbookTest, LoadingTwiceAddsASecondSetBehindTheFirst)
     EXPECT_EQ(service.GetCarSpecifications()->GetCount(), 12);
     EXPECT_EQ(service.GetCountrySpecifications()->GetCount(), 6);
     EXPECT_EQ(service.GetAirportSpecifications()->GetCount(), 8);
-    EXPECT_EQ(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))->GetCount(), 14);
+    EXPECT_EQ(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))->GetCount(), 16);
     const MVNPtr<ICarSpecification> secondTank = service.FindCarSpecification("Halvard MBT-3");
     EXPECT_NE(secondTank, firstTank);
     EXPECT_EQ(service.GetCarSpecifications()->GetItem(7), secondTank);
