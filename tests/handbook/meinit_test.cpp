@@ -141,7 +141,7 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
 
     // Tasks by the group category they are filed under; helicopters copy the aeroplane tasks.
     const std::vector<std::string> planeTasks{"Intercept",      "Escort",    "Ground Attack", "Strike",
-                                              "Reconnaissance", "Transport", "Ferry Flight"};
+                                              "Reconnaissance", "Transport", "Ferry Flight", "All Tasks"};
     EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))), planeTasks);
     EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Helicopters))), planeTasks);
     EXPECT_EQ(Names(service.GetTasksByCategoryId(KindId(CategoryKind::Cars))),
@@ -569,7 +569,7 @@ TEST_F(SampleHandbookTest, LoadingTwiceAddsASecondSetBehindTheFirst)
     EXPECT_EQ(service.GetCarSpecifications()->GetCount(), 12);
     EXPECT_EQ(service.GetCountrySpecifications()->GetCount(), 6);
     EXPECT_EQ(service.GetAirportSpecifications()->GetCount(), 8);
-    EXPECT_EQ(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))->GetCount(), 14);
+    EXPECT_EQ(service.GetTasksByCategoryId(KindId(CategoryKind::Planes))->GetCount(), 16);
     const MVNPtr<ICarSpecification> secondTank = service.FindCarSpecification("Halvard MBT-3");
     EXPECT_NE(secondTank, firstTank);
     EXPECT_EQ(service.GetCarSpecifications()->GetItem(7), secondTank);
