@@ -122,7 +122,7 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
     IWLService& service = Service();
 
     EXPECT_EQ(service.ServiceText, "missions;campaigns;briefings");
-    EXPECT_EQ(Names(service.GetSkills()), (std::vector<std::string>{"Rookie", "Regular", "Veteran", "Ace"}));
+    EXPECT_EQ(Names(service.GetSkills()), (std::vector<std::string>{"Rookie", "Regular", "Veteran", "Ace", "Average", "Player", "Client"}));
     EXPECT_EQ(Names(service.GetSeasons()), (std::vector<std::string>{"Summer", "Autumn", "Winter", "Spring"}));
     EXPECT_EQ(Names(service.GetCarSpecifications()),
               (std::vector<std::string>{"Halvard MBT-3", "Osric APC-6", "Veyla AD-4 Launcher", "Veyla AD-4 Radar",
@@ -296,7 +296,8 @@ TEST_F(SampleHandbookTest, SeasonsAndSkillsAreFoundByNameIdAndClsid)
 
     EXPECT_EQ(service.FindSkillById(3)->Name, "Veteran");
     EXPECT_EQ(service.FindSkillById(4), service.GetSkills()->GetItem(4));
-    EXPECT_FALSE(service.FindSkillById(0));
+    EXPECT_EQ(service.FindSkillById(0)->Name, "Average");
+    EXPECT_FALSE(service.FindSkillById(7));
 }
 
 TEST_F(SampleHandbookTest, PlanesCarryTheirFieldsTasksPayloadsAndPylons)
