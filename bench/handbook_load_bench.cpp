@@ -3,15 +3,24 @@
 // aircraft (20 payloads of 10 pylons and 10 pylons each), 500 vehicles and
 // 100 countries that each list every unit; the 1/10 file has a tenth of
 // every kind of item, and its 100 countries list all of those, so it is a
-// tenth of the size. Compare the load with the parse for the overhead, and
-// the two scales for linearity.
+// tenth of the size. The argument is the size in tenths of the full file.
+// Compare the load with the parse for the overhead, and the scales for
+// linearity; MERVANE_BENCH_LARGE=1 adds 4x and 12x (about 200 MB) files,
+// which CI does not need. Each run also reports the memory of one load and
+// of one parse: the peak growth of the resident set and what stays
+// allocated afterwards, in MB and as multiples of the file size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,10 +103,10 @@ constexpr unsigned kLaunchersPerCategory = 6;
 constexpr unsigned kLaunchers = kWeaponCategories * kLaunchersPerCategory;
 constexpr unsigned kSchemesPerAircraft = 3;
 
-Scale ScaleOf(unsigned divisor)
+Scale ScaleOf(unsigned tenths)
 {
-    return {250 / divisor, 50 / divisor, 500 / divisor, 20 / divisor, 60 / divisor,
-            40 / divisor,  10 / divisor, 200 / divisor, 100 / divisor, 100};
+    return {250 * tenths / 10, 50 * tenths / 10,  500 * tenths / 10, 20 * tenths / 10, 60 * tenths / 10,
+            40 * tenths / 10,  10 * tenths / 10, 200 * tenths / 10, 100 * tenths / 10, 100};
 }
 
 class Writer {
@@ -369,9 +378,9 @@ void Airports(Writer& w, const Scale& scale)
     w.Line("</Airports>");
 }
 
-std::string MakeHandbook(unsigned divisor)
+std::string MakeHandbook(unsigned tenths)
 {
-    const Scale scale = ScaleOf(divisor);
+    const Scale scale = ScaleOf(tenths);
     Writer w;
     w.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     w.Line("<Talvex_Registry>");
@@ -386,14 +395,14 @@ std::string MakeHandbook(unsigned divisor)
     return std::move(w.text);
 }
 
-// The generated handbook for one divisor, on disk while the benchmark runs.
+// The generated handbook of one size, on disk while the benchmark runs.
 class HandbookFile {
 public:
-    explicit HandbookFile(unsigned divisor)
+    explicit HandbookFile(unsigned tenths)
         : path_(std::filesystem::temp_directory_path() /
-                ("handbook_load_bench_" + std::to_string(getpid()) + "_" + std::to_string(divisor) + ".xml"))
+                ("handbook_load_bench_" + std::to_string(getpid()) + "_" + std::to_string(tenths) + ".xml"))
     {
-        const std::string text = MakeHandbook(divisor);
+        const std::string text = MakeHandbook(tenths);
         size_ = text.size();
         std::ofstream(path_, std::ios::binary) << text;
     }
@@ -421,10 +430,53 @@ bool Complete(IWLService& service, const Scale& scale)
            service.GetAirportSpecifications()->GetCount() == static_cast<std::int32_t>(scale.airports);
 }
 
+// A field of /proc/self/status, in bytes.
+std::size_t StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0)
+            return std::stoull(line.substr(length)) * 1024;
+    return 0;
+}
+
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Runs `load` once and reports how far the resident set grew at most while
+// it ran and how much of the heap what it made holds once it is done.
+template <class Load>
+void ReportMemory(benchmark::State& state, std::size_t fileSize, Load load)
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const std::size_t residentBefore = StatusBytes("VmRSS:");
+    const std::size_t heapBefore = HeapInUse();
+    const auto kept = load();
+    const double peak = static_cast<double>(StatusBytes("VmHWM:") - std::min(residentBefore, StatusBytes("VmHWM:")));
+    const double held = static_cast<double>(HeapInUse() - std::min(heapBefore, HeapInUse()));
+    const double size = static_cast<double>(fileSize);
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_x_file"] = peak / size;
+    state.counters["held_MB"] = held / 1e6;
+    state.counters["held_x_file"] = held / size;
+}
+
 void BM_LoadHandBook(benchmark::State& state)
 {
-    const unsigned divisor = static_cast<unsigned>(state.range(0));
-    const HandbookFile file(divisor);
+    const unsigned tenths = static_cast<unsigned>(state.range(0));
+    const HandbookFile file(tenths);
+    ReportMemory(state, file.Size(), [&] {
+        MVNPtr<IWLService> service(CreateWorldService(), adopt);
+        service->LoadHandBook(file.Path());
+        ReleaseWorldService();
+        return service;
+    });
     for (auto _ : state) {
         // A handbook of its own each time; making and freeing it is not timed.
         state.PauseTiming();
@@ -433,7 +485,7 @@ void BM_LoadHandBook(benchmark::State& state)
         if (!service->LoadHandBook(file.Path()))
             state.SkipWithError("the generated handbook does not load");
         state.PauseTiming();
-        if (!Complete(*service, ScaleOf(divisor)))
+        if (!Complete(*service, ScaleOf(tenths)))
             state.SkipWithError("the generated handbook loads incompletely");
         ReleaseWorldService();
         service.Reset();
@@ -446,6 +498,11 @@ void BM_LoadHandBook(benchmark::State& state)
 void BM_PlainParse(benchmark::State& state)
 {
     const HandbookFile file(static_cast<unsigned>(state.range(0)));
+    ReportMemory(state, file.Size(), [&] {
+        auto document = std::make_unique<pugi::xml_document>();
+        document->load_file(file.Path().c_str());
+        return document;
+    });
     for (auto _ : state) {
         pugi::xml_document document;
         if (!document.load_file(file.Path().c_str()))
@@ -458,6 +515,13 @@ void BM_PlainParse(benchmark::State& state)
 
 }  // namespace
 
-// The argument divides the scale: 10 is the 1/10 file, 1 the full one.
-BENCHMARK(BM_LoadHandBook)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainParse)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument is the size in tenths: 1 is the 1/10 file, 10 the full one.
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1)->Arg(10);
+    if (std::getenv("MERVANE_BENCH_LARGE"))
+        benchmark->Arg(40)->Arg(120);
+}
+
+BENCHMARK(BM_LoadHandBook)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainParse)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,9 @@
 // Loads arbitrary bytes as a handbook file into a fresh handbook service and
 // walks what it registered. A file that does not load must leave the
-// handbook empty; attribute text that is no number and references to unit
-// types that do not exist end the load with _com_error; anything else that
-// escapes, any crash, hang, leak or sanitizer report is a fault.
+// handbook empty; attribute text that is no number, references to unit
+// types that do not exist and running out of memory end the load with
+// _com_error; anything else that escapes, any crash, hang, leak or sanitizer
+// report is a fault.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #include "handbook/world_service.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -31,9 +33,32 @@ constexpr const char* kResolvedLandObjectClsid = "{CD1842EE-C112-4231-938B-D6B09
 // CLSID and name keys compare byte for byte: no case folding, no brace
 // normalisation. Hashed, as a handbook resolves many thousands of them.
 // Looked up by any text, so that a key read in place needs no string made.
+//
+// Most keys are 38-character GUID texts: taking eight bytes at a time with a
+// multiply and a shift spreads them well enough at a fraction of the cost of
+// the general string hash, which the load pays on every reference. Not
+// noexcept, so that the standard maps keep each key's hash beside it and
+// walk a bucket without hashing its keys again.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    std::size_t operator()(std::string_view text) const
+    {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+        std::uint64_t hash = text.size() * kMultiplier;
+        const char* bytes = text.data();
+        std::size_t left = text.size();
+        for (; left >= 8; bytes += 8, left -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        }
+        std::uint64_t tail = 0;
+        for (std::size_t k = 0; k < left; ++k)
+            tail |= std::uint64_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
+        hash = (hash ^ tail) * kMultiplier;
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
+    }
 };
 template <class V>
 using ByString = std::unordered_map<std::string, MVNPtr<V>, TextHash, std::equal_to<>>;

@@ -1,8 +1,269 @@
+#include <string>
+
+#include "forces/factories.h"
+#include "handbook/service.h"
+#include "persistence/kind_tables.h"
+#include "persistence/row_support.h"
 #include "persistence/row_table.h"
+#include "persistence/unit_rows.h"
+#include "world/commander.h"
 
 namespace mervane {
 
-// The rows of this family join here.
-void RegisterForcesRows(RowRegistry&) {}
+namespace {
+
+constexpr const char* kOptionsAttribute = "Options";
+
+bool WriteCountry(CPersistenceContext& context, ICountry& country, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    parser.set_attr("CLSID", country.Specification->CLSID);
+    for (const CategoryEntry& entry : GroupCategoryClsids()) {
+        const MVNPtr<IGroups> groups = country.GetGroupsOfCategory(entry.clsid);
+        if (!groups || groups->GetCount() == 0)
+            continue;
+        WriteRowChild(parser, "GroupCategory", [&] {
+            parser.set_attr("CLSID", entry.clsid);
+            for (std::int32_t i = 1; i <= groups->GetCount(); ++i)
+                WriteIdChild(parser, "Group", WriteRef(context, groups->GetItem(i)));
+        });
+    }
+    return true;
+}
+
+MVNPtr<ICountry> CreateCountry(CPersistenceContext& context, std::uint32_t)
+{
+    const MVNPtr<ICountrySpecification> specification(
+        GetWorldService()->FindObject(context.Parser().get_attr_str("CLSID")));
+    if (!specification)
+        return {};
+    MVNPtr<ICountry> country = specification->CreateCountry();
+    if (country)
+        country->SetRuntimeBossInfo(context.MissionRegistry());
+    return country;
+}
+
+bool FillCountry(CPersistenceContext& context, ICountry& country, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    ForEachChild(parser, "GroupCategory", [&] {
+        const std::string category = parser.get_attr_str("CLSID");
+        ForEachChild(parser, "Group", [&] {
+            if (const MVNPtr<IGroup> group = ReadRef<IGroup>(context, ReadLong(parser, "ID")))
+                country.AddGroup(category, group.get());
+        });
+    });
+    return true;
+}
+
+bool WriteGroup(CPersistenceContext& context, IGroup& group, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    const std::uint32_t routeId = WriteRef(context, group.GetRoute());
+    parser.set_attr("Name", group.Name);
+    parser.set_attr("Visible", MVNPtr<IMapObject>(&group)->Visible);
+    parser.set_attr("RouteID", routeId);
+    const MVNPtr<ISubGroups> subGroups = group.GetSubGroups();
+    for (std::int32_t i = 1; i <= subGroups->GetCount(); ++i)
+        WriteIdChild(parser, "SubGroup", WriteRef(context, subGroups->GetItem(i)));
+    return true;
+}
+
+MVNPtr<IGroup> CreateGroupRow(CPersistenceContext& context, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    MVNPtr<IGroup> group(CreateGroup(), adopt);
+    group->Specification = GetWorldService()->GetDefaultWorldObjectSpecification();
+    group->SetRuntimeBossInfo(context.MissionRegistry());
+    group->Name = parser.get_attr_str("Name");
+    // Without the attribute the group keeps the visibility a new one has.
+    if (parser.is_attr_exist("Visible"))
+        MVNPtr<IMapObject>(group)->Visible = ReadBool(parser, "Visible");
+    return group;
+}
+
+bool FillGroup(CPersistenceContext& context, IGroup& group, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    if (const MVNPtr<IRoute> route = ReadRef<IRoute>(context, ReadLong(parser, "RouteID")))
+        group.SetRoute(route.get());
+    ForEachChild(parser, "SubGroup", [&] {
+        if (const MVNPtr<ISubGroup> subGroup = ReadRef<ISubGroup>(context, ReadLong(parser, "ID")))
+            group.AddSubGroup(subGroup.get());
+    });
+    return true;
+}
+
+bool WriteSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    const MVNPtr<IMission> mission = subGroup.Bosses->GetMission();
+    parser.set_attr("Name", subGroup.Name);
+    parser.set_attr("IsHumanCrashed", mission->CleanSave ? false : subGroup.IsHumanCrashed);
+    parser.set_attr("TaskID", WriteRef(context, subGroup.GetTask()));
+    // A subgroup an editor has just made has no call sign yet.
+    if (subGroup.CallSign)
+        parser.set_attr("CallSignCLSID", subGroup.CallSign->CLSID);
+
+    const MVNPtr<IUnits> units = subGroup.GetAllUnits();
+    for (std::int32_t i = 1; i <= units->GetCount(); ++i) {
+        const MVNPtr<IUnit> unit = units->GetItem(i);
+        const CategoryEntry* kind = ChooseKind(UnitCategoryKinds(), *unit);
+        std::uint32_t unitId = 0;
+        if (!kind || !WriteUnitOnce(context, KindId(kind->kind), unit.get(), unitId))
+            continue;
+        WriteRowChild(parser, "Unit", [&] {
+            parser.set_attr("CATID", kind->clsid);
+            parser.set_attr("ID", unitId);
+            parser.set_attr("IsDead", subGroup.IsUnitDead(unit.get()));
+        });
+    }
+
+    const MVNPtr<IRoutePoints> points = subGroup.Bosses->GetGroup()->GetRoute()->RoutePoints;
+    for (std::int32_t i = 1; i <= points->GetCount(); ++i) {
+        const MVNPtr<IRoutePoint> point = points->GetItem(i);
+        if (!point)
+            continue;
+        const std::uint32_t pointId = WriteRef(context, point);
+        const MVNPtr<ITargetInfos> targets = subGroup.GetTargetInfos(point.get());
+        for (std::int32_t j = 1; j <= targets->GetCount(); ++j) {
+            const MVNPtr<ITargetInfo> target = targets->GetItem(j);
+            if (!target)
+                continue;
+            const std::uint32_t targetId = WriteRef(context, target);
+            const MVNPtr<ICategory> weapon = subGroup.GetTargetWeaponCategory(target.get());
+            WriteRowChild(parser, "TargetInfo", [&] {
+                parser.set_attr("ID", targetId);
+                parser.set_attr("RoutePointID", pointId);
+                if (weapon)
+                    parser.set_attr("WeaponCATID", weapon->CLSID);
+            });
+        }
+    }
+    return true;
+}
+
+MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    const MVNPtr<IWLService> handbook = GetWorldService();
+    MVNPtr<ISubGroup> subGroup(CreateSubGroup(), adopt);
+    subGroup->SetRuntimeBossInfo(context.MissionRegistry());
+    subGroup->Name = parser.get_attr_str("Name");
+    subGroup->IsHumanCrashed = ReadBool(parser, "IsHumanCrashed");
+    if (const MVNPtr<ICallSign> callSign = MVNPtr<ICallSign>(handbook->FindObject(parser.get_attr_str("CallSignCLSID"))))
+        subGroup->CallSign = callSign;
+    return subGroup;
+}
+
+// One unit of a kind no table holds, or one weapon category the handbook
+// lacks, loses the whole subgroup.
+bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    if (const MVNPtr<ITask> task = ReadRef<ITask>(context, ReadLong(parser, "TaskID")))
+        subGroup.SetTask(task.get());
+
+    bool whole = true;
+    ForEachChild(parser, "Unit", [&] {
+        if (!whole)
+            return;
+        const std::string catId = parser.get_attr_str("CATID");
+        const std::int32_t unitId = ReadLong(parser, "ID");
+        const bool dead = ReadBool(parser, "IsDead");
+        const CategoryEntry* kind = FindKind(UnitCategoryKinds(), catId);
+        if (!kind) {
+            whole = false;
+            return;
+        }
+        IUnit* raw = nullptr;
+        ReadUnitById(context, KindId(kind->kind), static_cast<std::uint32_t>(unitId), &raw);
+        const MVNPtr<IUnit> unit(raw, adopt);
+        if (!unit)
+            return;
+        subGroup.AddUnit(unit.get());
+        if (dead)
+            subGroup.SetUnitDead(unit.get());
+    });
+    if (!whole)
+        return false;
+
+    const MVNPtr<IWLService> handbook = GetWorldService();
+    ForEachChild(parser, "TargetInfo", [&] {
+        if (!whole)
+            return;
+        const MVNPtr<ITargetInfo> target = ReadRef<ITargetInfo>(context, ReadLong(parser, "ID"));
+        if (!target)
+            return;
+        const MVNPtr<IRoutePoint> point = ReadRef<IRoutePoint>(context, ReadLong(parser, "RoutePointID"));
+        if (!point)
+            return;
+        const std::string weaponId = parser.get_attr_str("WeaponCATID");
+        if (!weaponId.empty()) {
+            const MVNPtr<ICategory> weapon(handbook->FindObject(weaponId));
+            if (!weapon) {
+                whole = false;
+                return;
+            }
+            subGroup.AddTargetInfo(target.get(), weapon.get());
+        }
+        subGroup.GetTargetInfos(point.get())->Add(target.get());
+    });
+    return whole;
+}
+
+bool WriteCommander(CPersistenceContext& context, ICommander& commander, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    parser.set_attr("Name", commander.Name);
+    parser.set_attr("SkillID", WriteRef(context, commander.GetSkill()));
+    const MVNPtr<IPlayerOptions> options(MVNPtr<IAttributesKeeper>(&commander)->GetObjectAttribute(kOptionsAttribute));
+    if (options)
+        parser.set_attr("PlayerOptionsID", WriteRef(context, options));
+    return true;
+}
+
+MVNPtr<ICommander> CreateCommanderRow(CPersistenceContext&, std::uint32_t)
+{
+    return MakeInstance<CCommander>();
+}
+
+bool FillCommander(CPersistenceContext& context, ICommander& commander, std::uint32_t)
+{
+    XMLparser& parser = context.Parser();
+    // Taken as stored: the mission being read is in no state to judge it.
+    // Without one the commander keeps the default skill it was made with.
+    if (const MVNPtr<ISkill> skill = ReadRef<ISkill>(context, ReadLong(parser, "SkillID")))
+        if (auto* own = dynamic_cast<CCommander*>(&commander))
+            own->RestoreSkill(skill.get());
+    commander.Name = parser.get_attr_str("Name");
+    if (parser.is_attr_exist("PlayerOptionsID")) {
+        if (const MVNPtr<IPlayerOptions> options = ReadRef<IPlayerOptions>(context, ReadLong(parser, "PlayerOptionsID")))
+            MVNPtr<IAttributesKeeper>(&commander)->SetObjectAttribute(kOptionsAttribute, options.get());
+    }
+    return true;
+}
+
+bool WriteSkill(CPersistenceContext& context, ISkill& skill, std::uint32_t)
+{
+    context.Parser().set_attr("WorldTypeID", skill.WorldTypeID);
+    return true;
+}
+
+MVNPtr<ISkill> CreateSkill(CPersistenceContext& context, std::uint32_t)
+{
+    return GetWorldService()->FindSkillById(ReadLong(context.Parser(), "WorldTypeID"));
+}
+
+}  // namespace
+
+void RegisterForcesRows(RowRegistry& rows)
+{
+    rows.Add<ICountry>(WriteCountry, CreateCountry, FillCountry);
+    rows.Add<IGroup>(WriteGroup, CreateGroupRow, FillGroup);
+    rows.Add<ISubGroup>(WriteSubGroup, CreateSubGroupRow, FillSubGroup);
+    rows.Add<ICommander>(WriteCommander, CreateCommanderRow, FillCommander);
+    rows.Add<ISkill>(WriteSkill, CreateSkill);
+}
 
 }  // namespace mervane

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <random>
 
 namespace mervane {
@@ -28,7 +30,12 @@ public:
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return Errno();
-        int error = ReadAll(fd, bytes);
+        int error = 0;
+        try {
+            error = ReadAll(fd, bytes, MaxReadSize());
+        } catch (const std::bad_alloc&) {
+            error = ENOMEM;
+        }
         ::close(fd);
         if (error != 0)
             bytes.clear();
@@ -103,7 +110,7 @@ public:
     }
 
 private:
-    static int ReadAll(int fd, std::string& bytes)
+    static int ReadAll(int fd, std::string& bytes, std::size_t limit)
     {
         struct stat info {};
         if (::fstat(fd, &info) != 0)
@@ -114,6 +121,8 @@ private:
         // gained, block by block.
         std::size_t used = 0;
         if (S_ISREG(info.st_mode) && info.st_size > 0) {
+            if (static_cast<std::uintmax_t>(info.st_size) > limit)
+                return EFBIG;
             bytes.resize(static_cast<std::size_t>(info.st_size));
             while (used < bytes.size()) {
                 ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
@@ -136,6 +145,8 @@ private:
                 return Errno();
             if (n == 0)
                 break;
+            if (static_cast<std::size_t>(n) > limit - bytes.size())
+                return EFBIG;
             bytes.append(block, static_cast<std::size_t>(n));
         }
         return 0;
@@ -143,6 +154,7 @@ private:
 };
 
 std::atomic<FileSystem*> g_active{nullptr};
+std::atomic<std::size_t> g_maxRead{kDefaultMaxReadSize};
 
 std::string FolderOf(const std::string& path)
 {
@@ -194,6 +206,13 @@ FileSystem* SetActiveFileSystem(FileSystem* fs)
 {
     FileSystem* old = g_active.exchange(fs, std::memory_order_acq_rel);
     return old ? old : &SystemFileSystem();
+}
+
+std::size_t MaxReadSize() noexcept { return g_maxRead.load(std::memory_order_relaxed); }
+
+std::size_t SetMaxReadSize(std::size_t size) noexcept
+{
+    return g_maxRead.exchange(size ? size : kDefaultMaxReadSize, std::memory_order_relaxed);
 }
 
 int ReadWholeFile(const std::string& path, std::string& bytes) { return ActiveFileSystem().ReadWhole(path, bytes); }

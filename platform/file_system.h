@@ -14,7 +14,8 @@ public:
     virtual ~FileSystem();
 
     // The whole content of a file (or of a pipe, to its end). EISDIR for a
-    // directory; `bytes` is empty after a failure.
+    // directory, EFBIG for content beyond MaxReadSize(), ENOMEM when the
+    // bytes cannot be held; `bytes` is empty after a failure.
     virtual int ReadWhole(const std::string& path, std::string& bytes) = 0;
     // Creates `path`, which must not exist yet, for writing. `mode` < 0
     // leaves the permissions to the process's defaults.
@@ -37,6 +38,15 @@ FileSystem& SystemFileSystem();
 FileSystem& ActiveFileSystem();
 // Installs `fs` (null restores the real one) and returns the former one.
 FileSystem* SetActiveFileSystem(FileSystem* fs);
+
+// The most a whole-file read takes in, 1 GiB unless changed: a regular file
+// larger than that is refused by its size, and anything else (a pipe,
+// /dev/zero) is read up to it and then refused, so that no read can fill the
+// memory.
+constexpr std::size_t kDefaultMaxReadSize = std::size_t{1} << 30;
+std::size_t MaxReadSize() noexcept;
+// Sets the maximum (0 restores the default) and returns the former one.
+std::size_t SetMaxReadSize(std::size_t size) noexcept;
 
 // Reads the whole file through the active file system.
 int ReadWholeFile(const std::string& path, std::string& bytes);

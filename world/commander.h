@@ -21,6 +21,8 @@ public:
     // mission asks the runtime world's current one. Raises _com_error(1)
     // when there is no mission to ask.
     void SetSkill(ISkill* skill) override;
+    // A stored skill, taken as it is: the mission being read is not asked.
+    void RestoreSkill(ISkill* skill) { skill_ = skill; }
 
 private:
     MVNPtr<IMission> DecidingMission();

@@ -20,4 +20,27 @@ bool EnterChild(XMLparser& parser, const char* name)
     return true;
 }
 
+std::vector<XMLnode> FirstChildrenNamed(XMLparser& parser, std::span<const std::string_view> names)
+{
+    std::vector<XMLnode> found(names.size());
+    const XmlElement here = XmlParserAccess::Current(parser);
+    if (!here)
+        return found;
+    std::size_t missing = names.size();
+    for (XmlElement child = here.FirstChild("*"); child && missing > 0;) {
+        const std::string_view name = child.Name();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name && found[i] == XMLnode()) {
+                XmlParserAccess::SetCurrent(parser, child);
+                found[i] = parser.get_curr_node();
+                --missing;
+            }
+        }
+        if (!child.ToNextSibling("*"))
+            break;
+    }
+    XmlParserAccess::SetCurrent(parser, here);
+    return found;
+}
+
 }  // namespace mervane

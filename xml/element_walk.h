@@ -3,6 +3,7 @@
 // How the library's own readers walk a document below an XMLparser: one
 // helper per need, each leaving the cursor's public behaviour as it is.
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,13 @@ void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
 // unmoved and without an error, when there is none. Above the document
 // element it enters the document element when that is `name`.
 bool EnterChild(XMLparser& parser, const char* name);
+
+// The first child element of each of `names` (single element names), found
+// in one pass over the children, as saved positions in the order of `names`;
+// a null position for a name no child has, and none at all above the
+// document element. The cursor stays where it is. For readers that look up
+// several children of one element whose children may be many.
+std::vector<XMLnode> FirstChildrenNamed(XMLparser& parser, std::span<const std::string_view> names);
 
 // The attribute's text in place; absent reads as empty, as get_attr_str's
 // does, and above the document element it records get_attr's error. Valid

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -35,6 +37,25 @@ template <>
 constexpr const char* kTypeName<std::uint32_t> = "unsigned long";
 template <>
 constexpr const char* kTypeName<bool> = "bool";
+
+// Converts attribute text, naming the element, the attribute and the text in
+// the debug output when it does not convert; the error itself is the
+// conversion's.
+template <class Parse>
+auto Convert(const XmlElement& element, const char* name, const char* text, const char* type_name, Parse parse)
+{
+    try {
+        return parse(std::string_view(text));
+    } catch (const _com_error&) {
+        std::string_view shown(text);
+        constexpr std::size_t kShown = 80;
+        std::string message = "XMLparser: attribute '" + std::string(name) + "' of element '" +
+                              std::string(element.Name()) + "': '" + std::string(shown.substr(0, kShown)) +
+                              (shown.size() > kShown ? "...'" : "'") + " does not convert to " + type_name + "\n";
+        DebugOutput(message);
+        throw;
+    }
+}
 
 }  // namespace
 
@@ -346,7 +367,7 @@ XMLparser& XMLparser::get_attr(const char* name, float& out)
         return *this;
     }
     if (const char* text = non_empty_attr(name))
-        out = ParseFloat(text);
+        out = Convert(pimpl_->current, name, text, "float", ParseFloat);
     return *this;
 }
 
@@ -358,7 +379,7 @@ XMLparser& XMLparser::get_attr(const char* name, double& out)
         return *this;
     }
     if (const char* text = non_empty_attr(name))
-        out = ParseDouble(text);
+        out = Convert(pimpl_->current, name, text, "double", ParseDouble);
     return *this;
 }
 
@@ -408,7 +429,7 @@ XMLparser& XMLparser::get_attr<std::int32_t>(const char* name, std::int32_t& out
         return *this;
     }
     if (const char* text = non_empty_attr(name))
-        out = ParseLong(text);
+        out = Convert(pimpl_->current, name, text, kTypeName<std::int32_t>, ParseLong);
     return *this;
 }
 
@@ -440,7 +461,7 @@ XMLparser& XMLparser::get_attr<bool>(const char* name, bool& out)
         return *this;
     }
     if (const char* text = non_empty_attr(name))
-        out = ParseBool(text);
+        out = Convert(pimpl_->current, name, text, kTypeName<bool>, ParseBool);
     return *this;
 }
 

@@ -1,6 +1,10 @@
 #include "handbook/loaders/handbook_loader.h"
 
+#include <array>
 #include <initializer_list>
+#include <new>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "handbook/loaders/aircraft_loaders.h"
@@ -13,7 +17,9 @@
 #include "handbook/loaders/season_loader.h"
 #include "handbook/loaders/skills_loader.h"
 #include "handbook/loaders/weapons_loader.h"
+#include "mervane/platform/com_error.h"
 #include "mervane/xml/xml_parser.h"
+#include "platform/result_codes.h"
 #include "world/category_kinds.h"
 
 namespace mervane {
@@ -26,14 +32,24 @@ constexpr const char* kTargetPointCategoryClsid = CategoryClsid(CategoryKind::Pl
 
 using LoaderFactory = IXMLNodeLoader* (*)();
 
+// The sections the load reads, below the document element and below "Units".
+constexpr std::array<std::string_view, 7> kTopSections = {"Categories", "Application", "Weapons", "Units",
+                                                          "Seasons",    "Countries",   "Airports"};
+constexpr std::array<std::string_view, 9> kUnitSections = {"Skills",     "Planes", "Helicopters",
+                                                           "Cars",       "CarComplex", "Ships",
+                                                           "Fortifications", "GroundObjects", "Heliports"};
+
 // Finds the sections below the document element and keeps every loader it
-// made until the load is over.
+// made until the load is over. Each level's sections are found in one pass
+// over its children, however many other elements stand beside them.
 class SectionReader {
 public:
     SectionReader(XMLparser& parser, IWLService* service) : parser_(parser), service_(service)
     {
         hasRoot_ = EnterChild(parser_, kRootName);
         root_ = parser_.get_curr_node();
+        if (hasRoot_)
+            top_ = FirstChildrenNamed(parser_, kTopSections);
     }
 
     bool HasRoot() const noexcept { return hasRoot_; }
@@ -46,10 +62,25 @@ public:
         parser_.set_curr_node(root_);
         if (!hasRoot_)
             return false;
+        std::span<const std::string_view> names = kTopSections;
+        const std::vector<XMLnode>* found = &top_;
         for (const char* name : path) {
-            if (!EnterChild(parser_, name)) {
+            const XMLnode* step = Find(names, found, name);
+            if (!step || *step == XMLnode()) {
                 parser_.set_curr_node(root_);
                 return false;
+            }
+            parser_.set_curr_node(*step);
+            if (names.data() == kTopSections.data() && std::string_view(name) == "Units") {
+                if (!unitsRead_) {
+                    units_ = FirstChildrenNamed(parser_, kUnitSections);
+                    unitsRead_ = true;
+                }
+                names = kUnitSections;
+                found = &units_;
+            } else {
+                names = {};
+                found = nullptr;
             }
         }
         return true;
@@ -71,10 +102,22 @@ public:
     }
 
 private:
+    static const XMLnode* Find(std::span<const std::string_view> names, const std::vector<XMLnode>* found,
+                               std::string_view name)
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return &(*found)[i];
+        return nullptr;
+    }
+
     XMLparser& parser_;
     IWLService* service_;
     XMLnode root_;
     bool hasRoot_ = false;
+    std::vector<XMLnode> top_;
+    std::vector<XMLnode> units_;
+    bool unitsRead_ = false;
     std::vector<MVNPtr<IXMLNodeLoader>> loaders_;
 };
 
@@ -98,9 +141,10 @@ bool AddCategoryByClsid(IWLService* service, const std::string& clsid, IWorldObj
     return true;
 }
 
-bool LoadHandBookFile(IWLService* service, const std::string& file)
+namespace {
+
+bool LoadSections(IWLService* service, const std::string& file)
 {
-    const MVNPtr<IWLService> keep(service);
     XMLparser parser;
     if (!parser.load(file.c_str()) || parser.is_err())
         return false;
@@ -137,6 +181,20 @@ bool LoadHandBookFile(IWLService* service, const std::string& file)
     reader.Read({"Countries"}, CreateCountriesLoader);
     reader.Read({"Airports"}, CreateAirportsLoader);
     return true;
+}
+
+}  // namespace
+
+bool LoadHandBookFile(IWLService* service, const std::string& file)
+{
+    const MVNPtr<IWLService> keep(service);
+    // Running out of memory ends the load as any other failure of the
+    // document does, keeping what was registered so far.
+    try {
+        return LoadSections(service, file);
+    } catch (const std::bad_alloc&) {
+        throw _com_error(kErrorOutOfMemory);
+    }
 }
 
 }  // namespace mervane

@@ -181,6 +181,47 @@ TEST(ReadWholeFileTest, ReadsFilesAndPipesAndRefusesFolders)
     EXPECT_EQ(bytes, "piped");
 }
 
+// Restores the default maximum when the test ends, however it ends.
+struct ScopedMaxReadSize {
+    explicit ScopedMaxReadSize(std::size_t size) { SetMaxReadSize(size); }
+    ~ScopedMaxReadSize() { SetMaxReadSize(0); }
+};
+
+TEST(ReadWholeFileTest, ReadsUpToTheMaximumAndRefusesWhatLiesBeyond)
+{
+    EXPECT_EQ(MaxReadSize(), kDefaultMaxReadSize);
+    TemporaryFolder folder;
+    TemporaryFolder::Write(folder / "at", std::string(1000, 'a'));
+    TemporaryFolder::Write(folder / "over", std::string(1001, 'o'));
+    const ScopedMaxReadSize bound(1000);
+
+    std::string bytes;
+    ASSERT_EQ(ReadWholeFile(folder / "at", bytes), 0);
+    EXPECT_EQ(bytes.size(), 1000u);
+    EXPECT_EQ(ReadWholeFile(folder / "over", bytes), EFBIG);
+    EXPECT_EQ(bytes, "");
+
+    // Without a size to go by, a stream is read up to the maximum only.
+    EXPECT_EQ(ReadWholeFile("/dev/zero", bytes), EFBIG);
+    EXPECT_EQ(bytes, "");
+    // Each fits in the pipe's buffer, so it is written whole before the read.
+    for (std::size_t size : {std::size_t{1000}, std::size_t{1001}, std::size_t{60000}}) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const std::string data(size, 'p');
+        ASSERT_EQ(::write(fds[1], data.data(), size), static_cast<ssize_t>(size));
+        ::close(fds[1]);
+        const int error = ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), bytes);
+        ::close(fds[0]);
+        EXPECT_EQ(error, size <= 1000 ? 0 : EFBIG) << size;
+        EXPECT_EQ(bytes.size(), size <= 1000 ? size : 0) << size;
+    }
+
+    SetMaxReadSize(0);
+    EXPECT_EQ(MaxReadSize(), kDefaultMaxReadSize);
+    ASSERT_EQ(ReadWholeFile(folder / "over", bytes), 0);
+}
+
 TEST(ReadWholeFileTest, AFileWithoutReadPermissionFails)
 {
     if (::geteuid() == 0)

@@ -23,6 +23,7 @@ inline void ResetProcessWideObjects()
     SetDebugSink({});
     InstallCurrentMissionSource(nullptr);
     SetActiveFileSystem(nullptr);
+    SetMaxReadSize(0);
 }
 
 // Base of every test that touches a process-wide object. The reset runs in

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "xml/parser_fixture.h"
 
@@ -52,6 +54,26 @@ TEST_F(ElementWalkTest, VisitsWhatTheCursorSelectsAndComesBack)
     }
     EXPECT_EQ(Walk(nullptr), "a1 i0 a2 i1 | root");
     EXPECT_EQ(Walk("A/B"), "b1 b2 b3 | root");
+}
+
+TEST_F(ElementWalkTest, FindsTheFirstChildOfEachNameInOnePass)
+{
+    const std::vector<std::string_view> names = {"Item", "None", "A", "B"};
+    EXPECT_TRUE(FirstChildrenNamed(parser_, names).size() == 4 &&
+                FirstChildrenNamed(parser_, names)[0] == XMLnode())
+        << "above the document element nothing is found";
+    parser_.cd("Root");
+    const XMLnode root = parser_.get_curr_node();
+    const std::vector<XMLnode> found = FirstChildrenNamed(parser_, names);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_TRUE(parser_.get_curr_node() == root);
+    EXPECT_TRUE(found[1] == XMLnode());
+    EXPECT_TRUE(found[3] == XMLnode()) << "grandchildren are not children";
+    parser_.set_curr_node(found[0]);
+    EXPECT_EQ(parser_.get_attr_str("n"), "i0");
+    parser_.set_curr_node(found[2]);
+    EXPECT_EQ(parser_.get_attr_str("n"), "a1");
+    EXPECT_FALSE(parser_.is_err());
 }
 
 TEST_F(ElementWalkTest, AVisitMayMoveTheCursorAndChangeWhatLiesBelow)

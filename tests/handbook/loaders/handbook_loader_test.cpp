@@ -1,7 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "mervane/platform/com_error.h"
+#include "mervane/platform/debug_output.h"
+#include "platform/file_system.h"
+#include "platform/result_codes.h"
+#include "support/failing_allocations.h"
 #include "support/handbook_fixture.h"
 
 namespace mervane::testing {
@@ -93,6 +102,71 @@ TEST_F(HandBookLoaderTest, ANumberThatIsNoNumberStopsTheLoadKeepingWhatWasRead)
     EXPECT_TRUE(service_->FindCategoryById(KindId(CategoryKind::Cars)));
     EXPECT_THAT(Names(service_->GetSkills()), ElementsAre("Rookie"));
     EXPECT_FALSE(service_->FindSeason("Winter")) << "the sections after it are not read";
+}
+
+TEST_F(HandBookLoaderTest, ANumberErrorNamesTheElementAndTheAttribute)
+{
+    std::string debug;
+    SetDebugSink([&](std::string_view text) { debug += text; });
+    EXPECT_THROW(Load({"bad_number.xml"}), _com_error);
+    EXPECT_NE(debug.find("attribute 'WorldID' of element 'Skill': 'many'"), std::string::npos) << debug;
+}
+
+// A load reads at most the maximum: a stream without end, or a file beyond
+// it, is a file that does not load.
+TEST_F(HandBookLoaderTest, WhatLiesBeyondTheMaximumReadIsAFileThatDoesNotLoad)
+{
+    const std::string sample = std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml";
+    SetMaxReadSize(4096);
+    EXPECT_FALSE(service_->LoadHandBook("/dev/zero"));
+    ExpectOnlyBuiltIns();
+    EXPECT_FALSE(service_->LoadHandBook(sample));
+    ExpectOnlyBuiltIns();
+
+    SetMaxReadSize(0);
+    EXPECT_TRUE(service_->LoadHandBook(sample));
+}
+
+// Running out of memory at any allocation of a load ends it as a failure of
+// the load (false while the file is read, _com_error after it, or a list
+// without its lookup index): never another exception or a crash, and what
+// was registered so far stays sound.
+TEST_F(HandBookLoaderTest, RunningOutOfMemoryAnywhereIsACleanFailure)
+{
+    const std::string file = std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml";
+    std::int64_t total = 0;
+    {
+        std::string argument = file;  // made before the count: it is the caller's
+        FailingAllocations counting(0);
+        ASSERT_TRUE(service_->LoadHandBook(std::move(argument)));
+        total = counting.Count();
+    }
+    ASSERT_GT(total, 100);
+    for (std::int64_t nth = 1; nth <= total; ++nth) {
+        FreshService();
+        bool loaded = false;
+        bool fired = false;
+        std::string argument = file;
+        try {
+            FailingAllocations failing(nth);
+            loaded = service_->LoadHandBook(std::move(argument));
+            fired = failing.Fired();
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), kErrorOutOfMemory) << "allocation " << nth;
+            fired = true;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "allocation " << nth << ": " << error.what();
+            fired = true;
+        }
+        EXPECT_TRUE(fired) << "allocation " << nth;
+        // What the failed load left is walked as any handbook is.
+        const MVNPtr<ICountrySpecifications> countries = service_->GetCountrySpecifications();
+        for (std::int32_t i = 1; i <= countries->GetCount(); ++i)
+            EXPECT_TRUE(countries->GetItem(i)->GetUnitSpecifications(kStaticGroupClsid));
+        (void)loaded;
+    }
+    FreshService();
+    EXPECT_TRUE(service_->LoadHandBook(file));
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+// The dispatch of a unit by its category kind: 2 and 3 planes, 7 ground
+// vehicles, 4 ships, 28 fortifications, 29 heliports.
+
+#include <cstdint>
+
+#include "mervane/interfaces.h"
+
+namespace mervane {
+
+class CPersistenceContext;
+
+// False, the ID untouched, for another kind or a unit not of that kind's
+// type.
+bool WriteUnitOnce(CPersistenceContext& context, std::int32_t kind, IUnit* unit, std::uint32_t& id);
+// Always true; *unit gets the unit with one reference, or null.
+bool ReadUnitById(CPersistenceContext& context, std::int32_t kind, std::uint32_t id, IUnit** unit);
+
+}  // namespace mervane
