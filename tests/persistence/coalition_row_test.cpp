@@ -6,23 +6,16 @@
 namespace mervane::testing {
 namespace {
 
-// A stand-in for the Country row: its specification's CLSID, nothing more.
-bool WriteCountry(CPersistenceContext& context, ICountry& country, std::uint32_t)
+// The rows of the missions, weather, goals and options and the coalition,
+// without the Country row.
+RowRegistry WithoutCountries()
 {
-    context.Parser().set_attr("CLSID", country.Specification->CLSID);
-    return true;
-}
-
-MVNPtr<ICountry> CreateCountry(CPersistenceContext& context, std::uint32_t)
-{
-    const MVNPtr<ICountrySpecification> specification(
-        GetWorldService()->FindObject(context.Parser().get_attr_str("CLSID")));
-    if (!specification)
-        return {};
-    MVNPtr<ICountry> country = specification->CreateCountry();
-    if (country)
-        country->SetRuntimeBossInfo(context.MissionRegistry());
-    return country;
+    RowRegistry rows = StandardTypes();
+    RegisterMissionRows(rows);
+    RegisterWeatherRows(rows);
+    RegisterGoalAndOptionRows(rows);
+    RegisterCoalitionRow(rows);
+    return rows;
 }
 
 class CoalitionRowTest : public PersistenceTest {
@@ -38,16 +31,15 @@ protected:
     }
 };
 
-TEST_F(CoalitionRowTest, CountriesAreLeftOutUntilACountryRowExists)
+TEST_F(CoalitionRowTest, CountriesAreLeftOutWithoutACountryRow)
 {
     Country(*mission->GetRedCoalition(), kArvenia);
     Country(*mission->GetBlueCoalition(), kDuskland);
     Country(*mission->GetBlueCoalition(), kMiravel);
-    const std::string without = Document(RowTable());
+    const std::string without = Document(WithoutCountries());
     EXPECT_EQ(Children(without, "Coalitions/Coalition"), std::vector<std::string>{});
 
-    RowRegistry rows = RowTable();
-    rows.Add<ICountry>(WriteCountry, CreateCountry);
+    const RowRegistry& rows = RowTable();
     const std::string with = Document(rows);
     // Blue first: its countries take IDs 1 and 2.
     XmlDocument document;
