@@ -1,6 +1,7 @@
 #include "handbook/plane_specification.h"
 
 #include "handbook/payload_specification.h"
+#include "handbook/user_custom_payloads.h"
 
 namespace mervane {
 
@@ -34,26 +35,28 @@ bool CPlaneSpecification::HasPayload(IPayloadSpecification* payload)
     return false;
 }
 
-// Custom payloads live in the user's custom data, which this library does
-// not hold yet: none is known, and none can be saved or removed.
-bool CPlaneSpecification::IsCustomPayload(IPayloadSpecification*)
+bool CPlaneSpecification::IsCustomPayload(IPayloadSpecification* payload)
 {
-    return false;
+    if (!payload)
+        return false;
+    return UserPlaneCustomData(CLSID)->ContainsPayload(payload);
 }
 
-MVNPtr<IPayloadSpecifications> CPlaneSpecification::GetCustomPayloads(ITask*)
+MVNPtr<IPayloadSpecifications> CPlaneSpecification::GetCustomPayloads(ITask* task)
 {
-    return {};
+    if (!task)
+        return {};
+    return UserPlaneCustomData(CLSID)->GetPayloads(task);
 }
 
-bool CPlaneSpecification::RemoveCustomPayload(ITask*, IPayloadSpecification*)
+bool CPlaneSpecification::RemoveCustomPayload(ITask* task, IPayloadSpecification* payload)
 {
-    return false;
+    return RemoveUserCustomPayload(CLSID, task, payload);
 }
 
-bool CPlaneSpecification::SaveCustomPayload(ITask*, IPayloadSpecification*)
+bool CPlaneSpecification::SaveCustomPayload(ITask* task, IPayloadSpecification* payload)
 {
-    return false;
+    return SaveUserCustomPayload(CLSID, task, payload);
 }
 
 // A null task is a key like any other.

@@ -4,8 +4,9 @@
 # cursor on arbitrary documents, then the handbook load on arbitrary files
 # seeded with the sample handbook, then the compound-file reader on arbitrary
 # bytes seeded with small files the storage layer wrote, then mission and
-# campaign files on arbitrary bytes seeded with files the library wrote. Any
-# crash, leak, hang or sanitizer report fails the run.
+# campaign files on arbitrary bytes seeded with files the library wrote, then
+# the user's custom data file seeded with the sample. Any crash, leak, hang or
+# sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DMERVANE_FUZZ=ON -DMERVANE_TESTS=OFF -DMERVANE_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer compound_fuzzer \
-  mission_file_fuzzer campaign_file_fuzzer
+  mission_file_fuzzer campaign_file_fuzzer custom_data_fuzzer
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 corpus="$build/corpus/xml"
@@ -50,3 +51,11 @@ mkdir -p "$corpus"
 "$build/fuzz/campaign_file_fuzzer" "$corpus" tests/data/persistence/campaign \
   -dict=fuzz/persistence.dict -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/campaign-" -print_final_stats=1
+
+corpus="$build/corpus/custom"
+mkdir -p "$corpus"
+cp data/MECustom.xml "$corpus/"
+cp tests/data/application/custom.xml "$corpus/test-custom.xml"
+"$build/fuzz/custom_data_fuzzer" "$corpus" \
+  -dict=fuzz/custom_data.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/custom-" -print_final_stats=1

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "application/custom_data.h"
 #include "handbook/service.h"
 #include "mission/world.h"
 #include "mervane/platform/debug_output.h"
@@ -18,8 +19,9 @@ namespace mervane::testing {
 // each, and a new one (the custom data) joins with one line more.
 inline void ResetProcessWideObjects()
 {
-    ReleaseWorld();
+    ReleaseApplicationCustomData();
     ReleaseWorldService();
+    ReleaseWorld();
     SetDebugSink({});
     InstallCurrentMissionSource(nullptr);
     SetActiveFileSystem(nullptr);

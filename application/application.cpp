@@ -1,0 +1,123 @@
+#include "application/application.h"
+
+#include "application/assistant.h"
+#include "application/custom_data.h"
+#include "application/player.h"
+#include "application/user_interface.h"
+#include "core/concrete_collections.h"
+#include "handbook/service.h"
+#include "mission/campaign.h"
+#include "mission/mission.h"
+#include "mission/world.h"
+#include "persistence/campaign_serializer.h"
+#include "persistence/mission_persistor.h"
+
+namespace mervane {
+
+CApplication::~CApplication() = default;
+
+bool CApplication::FinalConstruct()
+{
+    assistant_ = MakeInstance<CAssistant>();
+    missionSerializer_ = MakeInstance<CMissionPersistor>();
+    campaignSerializer_ = MakeInstance<CCampaignStateSerializer>();
+    world_ = mervane::GetWorld();
+    service_ = GetWorldService();
+    customData_ = GetApplicationCustomData();
+    players_ = MakeInstance<CPlayers>();
+    userInterface_ = MakeInstance<CUserInterface>();
+    return true;
+}
+
+void CApplication::FinalRelease()
+{
+    ReleaseApplicationCustomData();
+    ReleaseWorldService();
+    ReleaseWorld();
+}
+
+MVNPtr<ICampaign> CApplication::CreateCampaign()
+{
+    return MakeInstance<CCampaign>();
+}
+
+MVNPtr<IMission> CApplication::CreateMission()
+{
+    return MakeInstance<CMission>();
+}
+
+MVNPtr<IWLService> CApplication::GetWLService()
+{
+    return service_;
+}
+
+MVNPtr<IMissionFileSerializer> CApplication::GetMissionFileSerializer()
+{
+    return missionSerializer_;
+}
+
+MVNPtr<ICampaignFileSerializer> CApplication::GetCampaignFileSerializer()
+{
+    return campaignSerializer_;
+}
+
+MVNPtr<ICampaignFileSerializer> CApplication::GetCampaignStateSerializer()
+{
+    return campaignSerializer_;
+}
+
+MVNPtr<IWorld> CApplication::GetWorld()
+{
+    return world_;
+}
+
+MVNPtr<IUserInterface> CApplication::GetUserInterface()
+{
+    return userInterface_;
+}
+
+// The host refills the list through AddPlayer while the world calls it back.
+MVNPtr<IPlayers> CApplication::GetPlayers()
+{
+    players_->Clear();
+    world_->RequestPlayers();
+    return players_;
+}
+
+bool CApplication::Reserved9(std::int32_t, std::int32_t)
+{
+    return false;
+}
+
+MVNPtr<IApplicationCustomData> CApplication::GetCustomData()
+{
+    return customData_;
+}
+
+bool CApplication::AddPlayer(std::string name, ICountrySpecification* country)
+{
+    if (!country)
+        return false;
+    const MVNPtr<CPlayer> player = MakeInstance<CPlayer>();
+    player->Name = std::move(name);
+    player->Country = country;
+    players_->Add(player.get());
+    return true;
+}
+
+std::string CApplication::GetSubGroupSummary(ISubGroup* subGroup)
+{
+    return assistant_->GetSubGroupSummary(subGroup);
+}
+
+std::string CApplication::GetUnitsSummary(IUnits* units)
+{
+    return assistant_->GetUnitsSummary(units);
+}
+
+MVNPtr<IApplication> CreateApplication()
+{
+    return MVNPtr<IApplication>(CreateInstance<CApplication>(), adopt);
+}
+
+}  // namespace mervane

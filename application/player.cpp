@@ -1,0 +1,7 @@
+#include "application/player.h"
+
+namespace mervane {
+
+CPlayer::~CPlayer() = default;
+
+}  // namespace mervane
