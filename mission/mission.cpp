@@ -1,5 +1,7 @@
 #include "mission/mission.h"
 
+#include "forces/subgroup.h"
+
 #include <utility>
 
 #include "core/concrete_collections.h"
@@ -58,6 +60,7 @@ bool CMission::FinalConstruct()
 void CMission::FinalRelease()
 {
     ReleaseNetPlayers();
+    ReleaseTargetLists();
     registry_->ClearAll();
     TearDownRuntimeBossInfo(registry_.get());
 }
@@ -85,6 +88,30 @@ void CMission::ReleaseNetPlayers() noexcept
                                 plane->NetPlayer = nullptr;
                         }
                     }
+                }
+            }
+        }
+    } catch (...) {
+    }
+}
+
+// A subgroup's targets hold their world objects, among them other groups:
+// two groups targeting each other hold each other through them, so the
+// mission's end lets every subgroup's targets go.
+void CMission::ReleaseTargetLists() noexcept
+{
+    try {
+        for (const MVNPtr<ICoalition>& coalition : {red_, blue_}) {
+            if (!coalition || !coalition->Countries)
+                continue;
+            const MVNPtr<ICountries> countries = coalition->Countries;
+            for (std::int32_t c = 1; c <= countries->GetCount(); ++c) {
+                const MVNPtr<IGroups> groups = countries->GetItem(c)->GetGroups(kAllGroupsSelector);
+                for (std::int32_t g = 1; groups && g <= groups->GetCount(); ++g) {
+                    const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
+                    for (std::int32_t s = 1; subGroups && s <= subGroups->GetCount(); ++s)
+                        if (auto* subGroup = dynamic_cast<CSubGroup*>(subGroups->GetItem(s).get()))
+                            subGroup->ReleaseTargets();
                 }
             }
         }

@@ -193,9 +193,19 @@ TEST_F(RoutePlaceRowsTest, TwoGroupsTargetingEachOtherLoad)
     s::Target(Red(), *flight, *first, hunters.get());
     s::Target(Blue(), *pair, *patrol, group.get());
 
-    const std::uint32_t redId = Save(country);
-    const MVNPtr<ICountry> red = Load<ICountry>(redId);
-    ASSERT_TRUE(red);
+    CPersistenceContext writer(nullptr, parser, root);
+    std::uint32_t redId = 0;
+    std::uint32_t blueId = 0;
+    writer.WriteOnce(country, redId);
+    writer.WriteOnce(enemy, blueId);
+    CPersistenceContext reader(nullptr, parser, root, loaded->GetRuntimeBossInfo().get());
+    MVNPtr<ICountry> red;
+    MVNPtr<ICountry> blue;
+    ASSERT_TRUE(reader.ReadById(redId, red) && red);
+    ASSERT_TRUE(reader.ReadById(blueId, blue) && blue);
+    // In their mission, as a whole mission is read: its end lets both go.
+    loaded->GetRedCoalition()->AddCountry(red.get());
+    loaded->GetBlueCoalition()->AddCountry(blue.get());
     const MVNPtr<IGroup> wing = red->GetGroups(kAllGroupsSelector)->GetItem(1);
     const MVNPtr<ITargetInfos> targets =
         wing->GetSubGroups()->GetItem(1)->GetTargetInfos(wing->GetRoute()->RoutePoints->GetItem(1).get());
