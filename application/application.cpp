@@ -9,6 +9,8 @@
 #include "mission/campaign.h"
 #include "mission/mission.h"
 #include "mission/world.h"
+#include "persistence/campaign_serializer.h"
+#include "persistence/mission_persistor.h"
 
 namespace mervane {
 
@@ -17,6 +19,8 @@ CApplication::~CApplication() = default;
 bool CApplication::FinalConstruct()
 {
     assistant_ = MakeInstance<CAssistant>();
+    missionSerializer_ = MakeInstance<CMissionPersistor>();
+    campaignSerializer_ = MakeInstance<CCampaignStateSerializer>();
     world_ = mervane::GetWorld();
     service_ = GetWorldService();
     customData_ = GetApplicationCustomData();

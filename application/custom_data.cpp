@@ -11,6 +11,7 @@
 #include "handbook/user_custom_payloads.h"
 #include "mervane/platform/com_error.h"
 #include "mervane/platform/debug_output.h"
+#include "persistence/context.h"
 #include "platform/file_system.h"
 #include "platform/xml_document.h"
 #include "xml/attribute_text.h"
@@ -124,6 +125,57 @@ struct AircraftTasks {
             collecting = tasks->FindByID(kCollectingTaskId);
     }
 };
+
+// The options stored in the file; empty when it holds none that reads.
+MVNPtr<IMissionOptions> LoadDefaultMissionOptions(const std::string& file)
+{
+    CustomFile custom;
+    if (custom.Open(file) != FileState::Loaded)
+        return {};
+    XMLparser& parser = custom.parser;
+    if (!EnterChild(parser, kRoot) || !EnterChild(parser, "ApplicationOptions"))
+        return {};
+    std::int32_t id = 0;
+    if (!ReadInteger(parser, "MissionOptionsID", id))
+        return {};
+    MVNPtr<IMissionOptions> options;
+    try {
+        CPersistenceContext context(nullptr, parser, parser.get_curr_node());
+        context.ReadById(static_cast<std::uint32_t>(id), options);
+    } catch (const _com_error&) {
+        return {};
+    }
+    return options;
+}
+
+// Only this writer makes a missing file anew.
+bool SaveDefaultMissionOptions(const std::string& file, IMissionOptions* options)
+{
+    if (!options)
+        return false;
+    CustomFile custom;
+    const FileState state = custom.Open(file);
+    if (state == FileState::Unusable)
+        return false;
+    XMLparser& parser = custom.parser;
+    if (state == FileState::Missing)
+        parser.create(kRoot);
+    else
+        parser.cd(kRoot);
+    parser.del("ApplicationOptions").create("ApplicationOptions");
+    const XMLnode element = parser.get_curr_node();
+    try {
+        CPersistenceContext context(nullptr, parser, element);
+        std::uint32_t id = 0;
+        if (!context.WriteOnce(MVNPtr<IMissionOptions>(options), id))
+            return false;
+        parser.set_curr_node(element);
+        parser.set_attr("MissionOptionsID", id);
+    } catch (const _com_error&) {
+        return false;
+    }
+    return custom.Save(file);
+}
 
 MVNPtr<ICountrySpecifications> NewCountryList()
 {
@@ -255,6 +307,14 @@ void CApplicationCustomData::SetDefaultMissionOptions(IMissionOptions* options)
     if (!options)
         return;
     defaultOptions_ = options;
+    if (FileName.empty())
+        return;
+    if (!SaveDefaultMissionOptions(FileName, options)) {
+        DebugOutput("MECustom: the default mission options could not be saved; " + FileName + " is left as it was\n");
+        return;
+    }
+    if (MVNPtr<IMissionOptions> stored = LoadDefaultMissionOptions(FileName))
+        defaultOptions_ = std::move(stored);
 }
 
 MVNPtr<IPlaneCustomData> CApplicationCustomData::GetPlaneCustomData(std::string planeCLSID)
@@ -306,6 +366,8 @@ bool CApplicationCustomData::LoadCustomData(std::string file)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     FileName = file;
+    if (MVNPtr<IMissionOptions> stored = LoadDefaultMissionOptions(file))
+        defaultOptions_ = std::move(stored);
     allies_ = LoadDefaultCountries(file, "Allies");
     enemies_ = LoadDefaultCountries(file, "Enemy");
 

@@ -1,6 +1,8 @@
 // A host that links only libMervane.so reaches everything through
 // CreateApplication.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -36,6 +38,56 @@ TEST(ApplicationAbiTest, LoadsTheSampleHandBookAndCustomData)
     const MVNPtr<IApplicationCustomData> kept = custom;
     application.Reset();
     EXPECT_EQ(kept->GetRef(), 2) << "the test's two pointers alone hold the custom data";
+}
+
+// A mission of the sample world, saved and read back through the
+// application's serializer: a flight of the user's allies carrying a custom
+// payload of the sample custom data.
+TEST(ApplicationAbiTest, SavesAndLoadsAMissionOfTheSampleWorld)
+{
+    const MVNPtr<IApplication> application = CreateApplication();
+    const MVNPtr<IWLService> service = application->GetWLService();
+    ASSERT_TRUE(service->LoadHandBook(kSamples + "/MEInit.xml"));
+    const MVNPtr<IApplicationCustomData> custom = application->GetCustomData();
+    ASSERT_TRUE(custom->LoadCustomData(kSamples + "/MECustom.xml"));
+
+    const MVNPtr<IMission> mission = application->CreateMission();
+    mission->Title = "Harbour Watch";
+    const MVNPtr<ICountry> country = mission->GetRedCoalition()->CreateCountry(custom->GetAllies()->GetItem(1).get());
+    ASSERT_TRUE(country);
+    const MVNPtr<IGroup> group = country->CreateGroup(2);
+    ASSERT_TRUE(group);
+    const MVNPtr<ISubGroup> flight = group->CreateSubGroup();
+    ASSERT_TRUE(flight);
+    const MVNPtr<IPlane> plane(flight->CreateUnit(service->FindPlaneSpecification("Stormcrest V-12").get()));
+    ASSERT_TRUE(plane);
+    const MVNPtr<ITask> strike = service->GetTasksByCategoryId(2)->FindByID(4);
+    const MVNPtr<IPayloadSpecifications> offered = plane->GetPayloads(strike.get());
+    ASSERT_EQ(offered->GetCount(), 1);
+    plane->SetPayload(offered->GetItem(1).get());
+    const std::string payloadClsid = plane->GetPayload()->CLSID;
+    const MVNPtr<IAssistant> assistant(application);
+    EXPECT_EQ(assistant->GetSubGroupSummary(flight.get()), "Stormcrest V-12/1");
+
+    char folder[] = "/tmp/mervane-abi-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string file = std::string(folder) + "/watch.mis";
+    const MVNPtr<IMissionFileSerializer> serializer = application->GetMissionFileSerializer();
+    ASSERT_TRUE(serializer->SaveMission(file, mission.get()));
+    const MVNPtr<IMission> loaded = serializer->LoadMission(file);
+    ::unlink(file.c_str());
+    ::rmdir(folder);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Title, "Harbour Watch");
+    const MVNPtr<ICountries> countries = loaded->GetRedCoalition()->Countries;
+    ASSERT_EQ(countries->GetCount(), 1);
+    EXPECT_EQ(countries->GetItem(1)->Specification->Name, "Arvenia");
+    const MVNPtr<IUnits> units = countries->GetItem(1)->GetUnits(service->FindCategoryById(2).get());
+    ASSERT_TRUE(units);
+    ASSERT_EQ(units->GetCount(), 1);
+    const MVNPtr<IPlane> readPlane(units->GetItem(1));
+    ASSERT_TRUE(readPlane);
+    EXPECT_EQ(readPlane->GetPayload()->CLSID, payloadClsid);
 }
 
 }  // namespace

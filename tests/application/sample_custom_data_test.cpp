@@ -8,6 +8,7 @@
 #include "application/custom_data.h"
 #include "handbook/country_specification.h"
 #include "handbook/payload_specification.h"
+#include "mission/options.h"
 #include "support/files.h"
 #include "support/lists.h"
 #include "support/temporary_folder.h"
@@ -65,9 +66,10 @@ protected:
     // The sample, as the library writes it from the sample handbook.
     void WriteSample(const std::string& file)
     {
-        TemporaryFolder::Write(file, "<MECustom/>");
         const MVNPtr<IApplicationCustomData> data = GetApplicationCustomData();
-        data->LoadCustomData(file);
+        ASSERT_FALSE(data->LoadCustomData(file));
+        // The options make the file; the writers after them need it.
+        data->SetDefaultMissionOptions(MakeInstance<CMissionOptions>().get());
         ASSERT_TRUE(data->SetAllies(Countries({kArvenia, kMiravel}).get()));
         ASSERT_TRUE(data->SetEnemies(Countries({kDuskland}).get()));
         const MVNPtr<IPlaneSpecification> stormcrest = Plane(kStormcrestClsid);
@@ -100,6 +102,7 @@ TEST_F(SampleCustomDataTest, APlaneOffersTheMissionsPayloadsThenTheUsers)
     ASSERT_TRUE(data->LoadCustomData(SampleFile()));
     EXPECT_EQ(Names(data->GetAllies()), (Strings{"Arvenia", "Miravel"}));
     EXPECT_EQ(Names(data->GetEnemies()), Strings{"Duskland"});
+    ASSERT_TRUE(data->GetDefaultMissionOptions());
 
     const MVNPtr<IPlaneSpecification> stormcrest = Plane(kStormcrestClsid);
     EXPECT_EQ(Names(stormcrest->GetCustomPayloads(Task(15).get())), (Strings{"6 x AM-7", "2 x BM-250 Twin, 2 x AM-7"}));

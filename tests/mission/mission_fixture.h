@@ -39,8 +39,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(GetWorldService()->LoadHandBook(std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml"));
+        // The skills the missions give a role, where the handbook lacks them.
         for (std::int32_t id : {0, 5, 6})
-            AddSkill(id, "Skill " + std::to_string(id));
+            if (!Skill(id))
+                AddSkill(id, "Skill " + std::to_string(id));
         // Groups need a logic for their category; the handbook's own are
         // used where it registers them.
         const MVNPtr<CWorldService> handbook = MVNPtr<CWorldService>(GetWorldService());
