@@ -87,10 +87,11 @@ class Folder:
         fields = {"missions": []}
         for line in self.probe("show", name).decode().splitlines():
             key, *values = line.split(" ")
-            decoded = [b"" if v == "-" else bytes.fromhex(v) for v in values]
             if key == "stages":
                 fields[key] = int(values[0])
-            elif key == "mission":
+                continue
+            decoded = [b"" if v == "-" else bytes.fromhex(v) for v in values]
+            if key == "mission":
                 fields["missions"].append(tuple(decoded))
             else:
                 fields[key] = decoded[0]
@@ -217,7 +218,8 @@ class Builder(ProgramTest):
 
     def test_olefile_reads_the_campaign_file(self):
         self.folder.series("camp", [1, 2, 3])
-        self.folder.write("camp_title.txt", b"Read elsewhere")
+        self.folder.write("camp_title.txt", b"Read elsewhere\nnot this")
+        self.folder.write("camp_descr.txt", b"Two lines\nof result\n")
         self.assertRun(0, b"", "enspool", "camp")
         path = self.folder.file("camp.cmp")
         self.assertTrue(olefile.isOleFile(path))
@@ -226,7 +228,17 @@ class Builder(ProgramTest):
             self.assertEqual(ole.get_type("Talvex_World_States"), olefile.STGTY_STORAGE)
             root = ElementTree.fromstring(ole.openstream("Talvex_Campaign").read())
         self.assertEqual(root.tag, "Talvex_Campaign")
-        self.assertIsNotNone(root.find("Objects"))
+        campaign = root.find("Objects/Campaigns/Campaign")
+        self.assertEqual(campaign.get("ID"), root.get("CampaignID"))
+        self.assertEqual(campaign.get("Title"), "Read elsewhere")
+        self.assertEqual(campaign.get("ResultDescription"), "Two lines\nof result\n")
+        self.assertEqual(campaign.get("Description"), "")
+        stages = {stage.get("ID"): stage.get("MissionID") for stage in root.iter("Stage")
+                  if stage.get("MissionID")}
+        missions = {mission.get("ID"): mission.get("Title")
+                    for mission in root.findall("Objects/Missions/Mission")}
+        order = [missions[stages[stage.get("ID")]] for stage in campaign.findall("Stage")]
+        self.assertEqual(order, ["mission 1", "mission 2", "mission 3"])
 
     def test_a_campaign_that_cannot_be_saved_is_reported(self):
         self.folder.series("camp", [1])
@@ -355,13 +367,27 @@ class RoundTrip(ProgramTest):
         self.assertEqual(again, first)
         self.assertEqual(again["description"], b"")
 
+        # Split once more: every mission comes out as the first split wrote it.
+        os.mkdir(self.folder.file("again"))
+        shutil.move(self.folder.file("split/" + base + ".cmp"), self.folder.file("again/" + base + ".cmp"))
+        self.assertRun(0, b"", "unspool", "again/" + base + ".cmp")
+        for n in range(1, first["stages"] + 1):
+            name = "%s_%d.mis" % (base, n)
+            self.assertEqual(mission_document(self.folder.file("again/" + name)),
+                             mission_document(self.folder.file("split/" + name)), name)
+
+
+def mission_document(path):
+    with olefile.OleFileIO(path) as ole:
+        return ole.openstream("Talvex_Mission").read()
+
 
 def main():
     parser = argparse.ArgumentParser()
     for name in ("unspool", "enspool", "probe", "data"):
         parser.add_argument("--" + name, required=True)
     args, rest = parser.parse_known_args()
-    PROGRAMS.update(vars(args))
+    PROGRAMS.update({key: os.path.abspath(value) for key, value in vars(args).items()})
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
