@@ -138,16 +138,23 @@ bool CStatistics::IsFriendly(IUnit* other)
     return CoalitionOf(unit_.get())->WorldTypeID == CoalitionOf(other)->WorldTypeID;
 }
 
-bool CStatistics::ReportPlaneKill(IPlane* victim, std::string weapon)
+// A friend's loss costs twice its rate at once; an enemy's waits in the
+// pending score until the flight ends.
+void CStatistics::ScoreKill(IUnit* victim)
 {
-    if (!victim || !MVNPtr<IPlane>(unit_))
-        return false;
     if (IsFriendly(victim)) {
         score_ = Truncated(score_ - 2 * static_cast<std::int64_t>(Rate(victim)));
         Notify(kScoreCode);
     } else {
         pending_ = Truncated(static_cast<std::int64_t>(pending_) + Rate(victim));
     }
+}
+
+bool CStatistics::ReportPlaneKill(IPlane* victim, std::string weapon)
+{
+    if (!victim || !MVNPtr<IPlane>(unit_))
+        return false;
+    ScoreKill(victim);
     ++planeKills_;
     text_ = UnitHead(unit_.get()) + ") kill " + UnitHead(victim) + ")" + " by " + weapon;
     Notify(kPlaneKillCode);
@@ -169,12 +176,7 @@ bool CStatistics::ReportGroundKill(IUnit* victim, const std::string& weapon, std
 {
     if (!victim || !unit_)
         return false;
-    if (IsFriendly(victim)) {
-        score_ = Truncated(score_ - 2 * static_cast<std::int64_t>(Rate(victim)));
-        Notify(kScoreCode);
-    } else {
-        pending_ = Truncated(static_cast<std::int64_t>(pending_) + Rate(victim));
-    }
+    ScoreKill(victim);
     ++counter;
     text_ = UnitHead(unit_.get()) + ") kill " + SideWord(victim) + "\"" + victim->Specification->Name + "\"" +
             " by " + weapon;
