@@ -43,7 +43,8 @@ fi
 # The programs stand beside the library and run against the installed one.
 for program in unspool enspool; do
   [[ -x "$prefix/bin/$program" ]] || fail "$program not installed"
-  ldd "$prefix/bin/$program" | grep -F "$libdir/libMervane.so.0" >/dev/null ||
+  loaded="$(ldd "$prefix/bin/$program" | awk '$1 == "libMervane.so.0" { print $3 }')"
+  [[ -n "$loaded" && "$(realpath "$loaded")" == "$(realpath "$libdir/libMervane.so.0")" ]] ||
     fail "$program does not load the installed libMervane.so.0"
   if readelf -d "$prefix/bin/$program" | grep -F "$source_dir"; then
     fail "$program names the source or build tree"
