@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as a campaign file, and as the campaign document of a
 // campaign file otherwise whole. A damaged input gives an empty campaign and
 // IsCampaignFile's false; anything that escapes, any crash, hang, leak or
-// sanitizer report is a fault. A campaign that loads must save again.
+// sanitizer report is a fault. (Saving back is the mission fuzzer's part:
+// a file save syncs to disk, too slow for a run per input.)
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -36,9 +37,9 @@ void Load(const std::string& file)
     MVNPtr<ICampaign> campaign = Serializer().LoadCampaign(file);
     Require(marked || !campaign, "a campaign loaded from a file that is no campaign file");
     if (campaign) {
-        const char* scratch = std::getenv("MERVANE_FUZZ_SCRATCH");
-        Require(Serializer().SaveCampaign(scratch ? scratch : "/tmp/mervane-campaign-fuzz.cmp", campaign.get()),
-                "a loaded campaign does not save");
+        const MVNPtr<IStages> stages = campaign->GetStages();
+        for (std::int32_t i = 1; i <= stages->GetCount(); ++i)
+            Require(static_cast<bool>(stages->GetItem(i)->GetMission()), "a loaded stage without a mission");
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "mervane/interfaces.h"
 
@@ -28,7 +31,15 @@ public:
 
 private:
     std::map<std::string, MVNPtr<IUnitSpecifications>> unitSpecifications_;
-    std::map<MVNPtr<IUnitSpecification>, MVNPtr<IPaintSchemes>> paintSchemes_;
+    // Hashed by the unit type's identity: a country of a large handbook keeps
+    // a list for each of thousands of unit types.
+    struct UnitHash {
+        std::size_t operator()(const MVNPtr<IUnitSpecification>& unit) const noexcept
+        {
+            return std::hash<const IShared*>()(unit.Identity());
+        }
+    };
+    std::unordered_map<MVNPtr<IUnitSpecification>, MVNPtr<IPaintSchemes>, UnitHash> paintSchemes_;
     MVNPtr<ICallSigns> callSigns_;
     MVNPtr<IPlaneBoardNumRange> boardNumRange_;
 };

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <random>
 
@@ -98,12 +100,25 @@ public:
 
     int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Errno(); }
 
-    int Permissions(const std::string& path, int* mode) override
+    int Permissions(const std::string& path, std::string& target, int* mode) override
     {
+        target = path;
         struct stat info {};
-        if (::stat(path.c_str(), &info) != 0)
+        if (::lstat(path.c_str(), &info) != 0)
             return Errno();
-        if (::access(path.c_str(), W_OK) != 0)
+        if (S_ISLNK(info.st_mode)) {
+            std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), std::free);
+            if (!resolved)
+                return errno == ENOENT ? EINVAL : Errno();
+            target = resolved.get();
+            if (::stat(target.c_str(), &info) != 0)
+                return Errno();
+        }
+        if (S_ISDIR(info.st_mode))
+            return EISDIR;
+        if (!S_ISREG(info.st_mode))
+            return EINVAL;
+        if (::access(target.c_str(), W_OK) != 0)
             return Errno();
         *mode = static_cast<int>(info.st_mode & 07777);
         return 0;
@@ -223,17 +238,20 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
         return EINVAL;
     FileSystem& fs = ActiveFileSystem();
 
+    std::string target;
     int mode = -1;
-    int error = fs.Permissions(path, &mode);
-    if (error == ENOENT)
+    int error = fs.Permissions(path, target, &mode);
+    if (error == ENOENT) {
+        target = path;
         mode = -1;
-    else if (error != 0)
+    } else if (error != 0) {
         return error;
+    }
 
     std::string temporary;
     int file = -1;
     for (int attempt = 0;; ++attempt) {
-        temporary = TemporaryName(path);
+        temporary = TemporaryName(target);
         error = fs.CreateNew(temporary, mode, &file);
         if (error != EEXIST || attempt == 16)
             break;
@@ -266,9 +284,9 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
     file = -1;
     if (error != 0)
         return abandon(error);
-    if ((error = fs.Rename(temporary, path)) != 0)
+    if ((error = fs.Rename(temporary, target)) != 0)
         return abandon(error);
-    return fs.SyncFolder(FolderOf(path));
+    return fs.SyncFolder(FolderOf(target));
 }
 
 std::string FileErrorText(int error)

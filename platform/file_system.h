@@ -27,9 +27,12 @@ public:
     virtual int Rename(const std::string& from, const std::string& to) = 0;
     virtual int SyncFolder(const std::string& folder) = 0;
     virtual int Remove(const std::string& path) = 0;
-    // The permission bits of an existing file that this process may replace:
-    // ENOENT when there is none, EACCES when it may not write to it.
-    virtual int Permissions(const std::string& path, int* mode) = 0;
+    // What a save of `path` replaces: `target` is the file itself, or the
+    // one a symbolic link leads to, and `mode` its permission bits. ENOENT
+    // when there is no file (target is then `path`), EACCES when this process
+    // may not write to it, EISDIR for a folder, EINVAL for anything but a
+    // regular file (a device, a pipe, a link that leads nowhere).
+    virtual int Permissions(const std::string& path, std::string& target, int* mode) = 0;
 };
 
 // The real file system.
@@ -54,7 +57,8 @@ int ReadWholeFile(const std::string& path, std::string& bytes);
 // Makes `bytes` the content of `path` without ever leaving it half written:
 // a new file beside it is written, synced and renamed over it, then the
 // folder is synced. A replaced file keeps its permissions; one this process
-// may not write to is refused, as a write in place would be. On a failure
+// may not write to is refused, as a write in place would be; a symbolic
+// link stays and the file it leads to is replaced. On a failure
 // before the rename the new file is removed and `path` is untouched; when
 // only the folder sync fails, `path` already holds the new content whole.
 int ReplaceFile(const std::string& path, std::string_view bytes);

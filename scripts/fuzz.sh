@@ -40,7 +40,6 @@ mkdir -p "$corpus"
   -artifact_prefix="$build/compound-" -print_final_stats=1
 
 export MERVANE_FUZZ_HANDBOOK="$PWD/data/MEInit.xml"
-export MERVANE_FUZZ_SCRATCH="$PWD/$build/campaign-scratch.cmp"
 corpus="$build/corpus/mission"
 mkdir -p "$corpus"
 "$build/fuzz/mission_file_fuzzer" "$corpus" tests/data/persistence/mission \

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "handbook/world_service.h"
@@ -17,6 +18,7 @@
 #include "support/lists.h"
 #include "support/process_fixture.h"
 #include "world/category_kinds.h"
+#include "world/route_task_kinds.h"
 
 namespace mervane {
 namespace {
@@ -137,7 +139,10 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
               (std::vector<std::string>{"Harven Air Base", "Castel Field", "Northmoor Airfield",
                                         "Tolland Island Strip"}));
     EXPECT_EQ(Names(service.GetRouteTaskCategories()),
-              (std::vector<std::string>{"Airfield", "En Route", "Landing Site", "March", "Navigation"}));
+              (std::vector<std::string>{"Airfield", "En Route", "Flight", "Departure", "Arrival", "Engagement",
+                                        "Tanker Track", "Landing Site", "Rotor Flight", "Lift Off", "Set Down",
+                                        "Rotor Engagement", "Sling Load", "March", "Column", "Formation",
+                                        "Navigation", "Sailing", "Flight Deck"}));
 
     // Tasks by the group category they are filed under; helicopters copy the aeroplane tasks.
     const std::vector<std::string> planeTasks{"Intercept",      "Escort",    "Ground Attack", "Strike",
@@ -150,13 +155,17 @@ TEST_F(SampleHandbookTest, EverySectionFillsItsLists)
               (std::vector<std::string>{"Convoy", "Anti-Ship Strike", "Coastal Patrol", "Coastal Defence",
                                         "Helicopter Service"}));
     EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Planes))),
-              (std::vector<std::string>{"Take Off", "Landing", "Turning Point", "Orbit", "Attack Target", "Hover",
-                                        "Land at Site"}));
+              (std::vector<std::string>{"Take Off", "Landing", "Turning Point", "Orbit", "Attack Target",
+                                        "Fly Over", "Cruise Climb", "Runway Take Off", "Runway Landing",
+                                        "Patrol Area", "Engage Targets", "Refuel in Flight", "Hover", "Land at Site",
+                                        "Low Transit", "Terrain Following", "Vertical Take Off", "Vertical Landing",
+                                        "Search Pattern", "Pop-Up Attack", "Pick Up Load"}));
     EXPECT_EQ(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Helicopters))->GetCount(), 0);
     EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Cars))),
-              (std::vector<std::string>{"On Road", "Off Road"}));
+              (std::vector<std::string>{"On Road", "Off Road", "Column Move", "Halt", "Echelon Left", "Dig In"}));
     EXPECT_EQ(Names(service.GetRouteTasksByCategoryId(KindId(CategoryKind::Ships))),
-              (std::vector<std::string>{"Waypoint", "Hold Position"}));
+              (std::vector<std::string>{"Waypoint", "Hold Position", "Steam Ahead", "Set Course",
+                                        "Launch Aircraft"}));
 
     // What each category lists, through the section defaults and the items' own categories.
     const struct {
@@ -228,6 +237,41 @@ TEST_F(SampleHandbookTest, FixedCategoriesCarryTheirIdsAndTheTargetPointTakesIts
     EXPECT_EQ(WorldTypeIds(service.GetDefaultWorldObjectSpecification()->GetCategories()),
               std::vector<std::int32_t>{11});
 
+}
+
+// Each route-task category the routes and group logics name is found by its
+// CLSID, with the tasks they look up by id.
+TEST_F(SampleHandbookTest, TheRouteTaskCategoriesTheSystemNamesAreDefined)
+{
+    LoadSample();
+    IWLService& service = Service();
+    namespace rtk = route_task_kinds;
+    const struct {
+        std::string_view clsid;
+        std::vector<std::int32_t> ids;
+    } named[] = {
+        {rtk::kPlaneDefault, {rtk::kReplacementTaskId, 8}},
+        {rtk::kTakeOff, {rtk::kTakeOffTaskId}},
+        {rtk::kLanding, {rtk::kLandingTaskId}},
+        {rtk::kPlaneEveryPoint, {9, 11}},
+        {rtk::kPlaneWithTask13, {12}},
+        {rtk::kHelicopterDefault, {40, 41}},
+        {rtk::kHelicopterTakeOff, {42}},
+        {rtk::kHelicopterLanding, {43}},
+        {rtk::kHelicopterEveryPoint, {44, 45}},
+        {rtk::kHelicopterWithTask13, {46}},
+        {rtk::kSurfaceDefault, {22, 23}},
+        {rtk::kVehicleSecond, {24, 25}},
+        {rtk::kShipDefault, {32, rtk::kShipDefaultTaskId}},
+        {rtk::kShipUnlocked, {33}},
+    };
+    for (const auto& expected : named) {
+        const std::string clsid(expected.clsid);
+        const MVNPtr<IRouteTaskCategory> category = Registered<IRouteTaskCategory>(service, clsid);
+        ASSERT_TRUE(category) << clsid;
+        EXPECT_EQ(category->CLSID, clsid);
+        EXPECT_EQ(WorldTypeIds(category->GetRouteTasks()), expected.ids) << clsid;
+    }
 }
 
 TEST_F(SampleHandbookTest, LaunchersKeepTheirElementsAndFindDevicesDefinedLater)

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "handbook/handbook_items.h"
 #include "tests/mission/mission_fixture.h"
-#include "world/route_task_kinds.h"
 
 namespace mervane {
 namespace {
@@ -19,16 +17,6 @@ protected:
     void SetUp() override
     {
         MissionTest::SetUp();
-        // The plane groups' default route task, which lets points follow
-        // each other.
-        const auto category = MakeInstance<CRouteTaskCategory>();
-        category->CLSID = std::string(route_task_kinds::kPlaneDefault);
-        const auto turn = MakeInstance<CRouteTask>();
-        turn->Name = "Turning Point";
-        turn->Category = category;
-        category->GetRouteTasks()->Add(turn.get());
-        GetWorldService()->RegisterObject(category->CLSID, category.get());
-
         other = MakeInstance<CMission>();
         const MVNPtr<IGroup> group = Group(*Country(*other->GetBlueCoalition(), kDuskland));
         flight = SubGroup(*group, "Viper");

@@ -77,14 +77,41 @@ TEST(ReplaceFileTest, RelativeNamesLandInTheirOwnFolder)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"plain.txt"});
 }
 
-TEST(ReplaceFileTest, RefusesAFolderAndAPathInAMissingFolder)
+TEST(ReplaceFileTest, RefusesWhatIsNoRegularFileAndAPathInAMissingFolder)
 {
     TemporaryFolder folder;
     EXPECT_NE(ReplaceFile(folder.path() + "/", "x"), 0);
     EXPECT_EQ(ReplaceFile(folder / "missing/file", "x"), ENOENT);
     ::mkdir((folder / "sub").c_str(), 0755);
-    EXPECT_NE(ReplaceFile(folder / "sub", "x"), 0);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"sub"});
+    EXPECT_EQ(ReplaceFile(folder / "sub", "x"), EISDIR);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+    EXPECT_EQ(ReplaceFile(folder / "pipe", "x"), EINVAL);
+    ASSERT_EQ(::symlink("nowhere", (folder / "dangling").c_str()), 0);
+    EXPECT_EQ(ReplaceFile(folder / "dangling", "x"), EINVAL);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dangling", "pipe", "sub"}));
+    struct stat info {};
+    ASSERT_EQ(::lstat((folder / "dangling").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat((folder / "pipe").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A save through a link replaces the file it leads to; the link stays.
+TEST(ReplaceFileTest, SavingThroughALinkReplacesItsTarget)
+{
+    TemporaryFolder folder;
+    ::mkdir((folder / "real").c_str(), 0755);
+    const std::string target = folder / "real/data.bin";
+    TemporaryFolder::Write(target, "old");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_EQ(::symlink("real/data.bin", (folder / "link.bin").c_str()), 0);
+    ASSERT_EQ(ReplaceFile(folder / "link.bin", "new"), 0);
+    EXPECT_EQ(TemporaryFolder::Read(target), "new");
+    EXPECT_EQ(ModeOf(target), 0640);
+    struct stat info {};
+    ASSERT_EQ(::lstat((folder / "link.bin").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.bin", "real"}));
 }
 
 TEST(ReplaceFileTest, ShortWritesStillWriteEverything)

@@ -81,9 +81,9 @@ public:
         return Fails(Call::SyncFolder) ? error_ : real().SyncFolder(folder);
     }
     int Remove(const std::string& path) override { return Fails(Call::Remove) ? error_ : real().Remove(path); }
-    int Permissions(const std::string& path, int* mode) override
+    int Permissions(const std::string& path, std::string& target, int* mode) override
     {
-        return Fails(Call::Permissions) ? error_ : real().Permissions(path, mode);
+        return Fails(Call::Permissions) ? error_ : real().Permissions(path, target, mode);
     }
 
 private:
