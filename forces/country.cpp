@@ -297,14 +297,7 @@ bool CCountry::OnDestroyed(IShared*)
 bool CCountry::NotifyRemoved()
 {
     const bool told = ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved();
-    for (const MVNPtr<IGroup>& group : AllGroups()) {
-        const MVNPtr<ILifeEventsNotificator> notificator(group);
-        if (!notificator)
-            continue;
-        notificator->Unsubscribe(this);
-        notificator->NotifyRemoved();
-        notificator->Subscribe(this);
-    }
+    NotifyChildrenRemoved(this, AllGroups());
     return told;
 }
 

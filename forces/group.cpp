@@ -315,17 +315,7 @@ bool CGroup::AllSubGroupsDestroyed()
 bool CGroup::NotifyRemoved()
 {
     const bool told = ILifeEventsNotificatorImpl<CGroup>::NotifyRemoved();
-    std::vector<MVNPtr<ISubGroup>> subGroups;
-    for (std::int32_t i = 1; i <= subGroups_->GetCount(); ++i)
-        subGroups.push_back(subGroups_->GetItem(i));
-    for (const MVNPtr<ISubGroup>& subGroup : subGroups) {
-        const MVNPtr<ILifeEventsNotificator> notificator(subGroup);
-        if (!notificator)
-            continue;
-        notificator->Unsubscribe(this);
-        notificator->NotifyRemoved();
-        notificator->Subscribe(this);
-    }
+    NotifyChildrenRemoved(this, *subGroups_);
     return told;
 }
 

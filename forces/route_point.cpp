@@ -59,15 +59,8 @@ MVNPtr<IPosition> CRoutePoint::GetPosition()
 
 void CRoutePoint::SetPosition(IPosition* position)
 {
-    if (!position)
-        return;
-    IPosition& own = *position_;
-    own.Latitude = position->Latitude;
-    own.Longitude = position->Longitude;
-    own.Altitude = position->Altitude;
-    own.Course = position->Course;
-    own.Pitch = position->Pitch;
-    own.Bank = position->Bank;
+    if (position)
+        CopyPosition(*position, *position_);
 }
 
 void CRoutePoint::SetRoutePointBosses(IRoutePointBosses* bosses)

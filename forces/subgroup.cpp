@@ -511,15 +511,7 @@ bool CSubGroup::NotifyRemoved()
 {
     const MVNPtr<ISubGroup> self(this);
     ILifeEventsNotificatorImpl<CSubGroup>::NotifyRemoved();
-    std::vector<MVNPtr<IUnit>> units;
-    for (std::int32_t i = 1; i <= units_->GetCount(); ++i)
-        units.push_back(units_->GetItem(i));
-    for (const MVNPtr<IUnit>& unit : units) {
-        const MVNPtr<ILifeEventsNotificator> notificator(unit);
-        notificator->Unsubscribe(this);
-        notificator->NotifyRemoved();
-        notificator->Subscribe(this);
-    }
+    NotifyChildrenRemoved(this, *units_);
     if (!Bosses)
         return false;
     const MVNPtr<IGroup> group = Bosses->GetGroup();

@@ -138,16 +138,23 @@ bool CStatistics::IsFriendly(IUnit* other)
     return CoalitionOf(unit_.get())->WorldTypeID == CoalitionOf(other)->WorldTypeID;
 }
 
-bool CStatistics::ReportPlaneKill(IPlane* victim, std::string weapon)
+// A friend's loss costs twice its rate at once; an enemy's waits in the
+// pending score until the flight ends.
+void CStatistics::ScoreKill(IUnit* victim)
 {
-    if (!victim || !MVNPtr<IPlane>(unit_))
-        return false;
     if (IsFriendly(victim)) {
         score_ = Truncated(score_ - 2 * static_cast<std::int64_t>(Rate(victim)));
         Notify(kScoreCode);
     } else {
         pending_ = Truncated(static_cast<std::int64_t>(pending_) + Rate(victim));
     }
+}
+
+bool CStatistics::ReportPlaneKill(IPlane* victim, std::string weapon)
+{
+    if (!victim || !MVNPtr<IPlane>(unit_))
+        return false;
+    ScoreKill(victim);
     ++planeKills_;
     text_ = UnitHead(unit_.get()) + ") kill " + UnitHead(victim) + ")" + " by " + weapon;
     Notify(kPlaneKillCode);
@@ -169,12 +176,7 @@ bool CStatistics::ReportGroundKill(IUnit* victim, const std::string& weapon, std
 {
     if (!victim || !unit_)
         return false;
-    if (IsFriendly(victim)) {
-        score_ = Truncated(score_ - 2 * static_cast<std::int64_t>(Rate(victim)));
-        Notify(kScoreCode);
-    } else {
-        pending_ = Truncated(static_cast<std::int64_t>(pending_) + Rate(victim));
-    }
+    ScoreKill(victim);
     ++counter;
     text_ = UnitHead(unit_.get()) + ") kill " + SideWord(victim) + "\"" + victim->Specification->Name + "\"" +
             " by " + weapon;
@@ -248,8 +250,13 @@ bool CStatistics::OnDestroyed(IShared* object)
         return false;
     if (!world_)
         return true;
+    // A world between missions has no goal to report on.
     const MVNPtr<IMission> mission = world_->GetMission();
+    if (!mission || !mission->MissionGoal)
+        return true;
     const MVNPtr<IVictoryConditions> conditions = mission->MissionGoal->GetVictoryConditions();
+    if (!conditions)
+        return true;
     const std::int32_t count = conditions->GetCount();
     for (std::int32_t i = 1; i <= count; ++i) {
         const MVNPtr<IVictoryCondition> condition = conditions->GetItem(i);

@@ -44,6 +44,7 @@ private:
     // Banks part of the pending score and closes the flight's event.
     void EndFlight(std::int32_t banked, const char* text, std::int32_t code);
     bool IsFriendly(IUnit* other);
+    void ScoreKill(IUnit* victim);
     void Notify(std::int32_t code);
 
     std::int32_t crashes_ = 0;

@@ -33,12 +33,7 @@ MVNPtr<IUnitSpecification> TransferSpecification(IUnitSpecifications& specificat
 MVNPtr<IPosition> CopyOf(IPosition& source)
 {
     MVNPtr<IPosition> copy(CreatePosition(), adopt);
-    copy->Latitude = source.Latitude;
-    copy->Longitude = source.Longitude;
-    copy->Altitude = source.Altitude;
-    copy->Course = source.Course;
-    copy->Pitch = source.Pitch;
-    copy->Bank = source.Bank;
+    CopyPosition(source, *copy);
     return copy;
 }
 

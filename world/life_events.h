@@ -72,6 +72,33 @@ private:
     }
 };
 
+// Each child announces its own removal. The parent steps out of the child's
+// subscribers for the call, so the news does not come back to it, and steps in
+// again after.
+template <class Child>
+void NotifyChildrenRemoved(ILifeEventsSubscriber* parent, const std::vector<MVNPtr<Child>>& children)
+{
+    for (const MVNPtr<Child>& child : children) {
+        const MVNPtr<ILifeEventsNotificator> notificator(child);
+        if (!notificator)
+            continue;
+        notificator->Unsubscribe(parent);
+        notificator->NotifyRemoved();
+        notificator->Subscribe(parent);
+    }
+}
+
+// The same over a list, taken whole before the first child hears.
+template <class Child>
+void NotifyChildrenRemoved(ILifeEventsSubscriber* parent, ICollectionImpl<Child>& children)
+{
+    std::vector<MVNPtr<Child>> snapshot;
+    const std::int32_t count = children.GetCount();
+    for (std::int32_t i = 1; i <= count; ++i)
+        snapshot.push_back(children.GetItem(i));
+    NotifyChildrenRemoved(parent, snapshot);
+}
+
 // Handlers that do nothing; T overrides the ones it reacts to.
 template <class T>
 class ILifeEventsSubscriberImpl : public ILifeEventsSubscriber {

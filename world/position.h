@@ -13,4 +13,7 @@ public:
 // The one creator of positions; the result holds one reference.
 IPosition* CreatePosition();
 
+// Copies all six values; the objects stay apart.
+void CopyPosition(const IPosition& from, IPosition& to);
+
 }  // namespace mervane

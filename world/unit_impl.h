@@ -86,15 +86,8 @@ public:
     // The unit keeps its own position object.
     void SetPosition(IPosition* position) override
     {
-        if (!position)
-            return;
-        IPosition& own = *position_;
-        own.Latitude = position->Latitude;
-        own.Longitude = position->Longitude;
-        own.Altitude = position->Altitude;
-        own.Course = position->Course;
-        own.Pitch = position->Pitch;
-        own.Bank = position->Bank;
+        if (position)
+            CopyPosition(*position, *position_);
     }
 
     MVNPtr<IUnitBosses> GetUnitBosses() override { return unitBosses_; }

@@ -90,48 +90,23 @@ public:
 };
 
 // A subgroup holding units and a set of dead ones.
-class TestSubGroup : public IMissionElementServiceImpl<ISubGroup>, public ILifeEventsSubscriberImpl<TestSubGroup> {
+class TestSubGroup : public FakeSubGroup {
 public:
     TestSubGroup() : units(MakeInstance<CUnits>()) {}
 
     bool IsUnitDead(IUnit* unit) override { return dead.count(unit) != 0; }
-    bool CanLandAt(IWorldObject*) override { return false; }
-    bool CanTakeOffFrom(IWorldObject*) override { return false; }
-    MVNPtr<IUnits> GetUnits(ICategory*) override { return {}; }
-    MVNPtr<ICommanders> GetCommanders(std::int32_t) override { return {}; }
-    MVNPtr<IUnit> CreateUnitAt(std::int32_t, IUnitSpecification*) override { return {}; }
-    MVNPtr<IUnit> CreateUnit(IUnitSpecification*) override { return {}; }
-    MVNPtr<ITask> GetTask() override { return {}; }
-    void SetTask(ITask*) override {}
     MVNPtr<IUnits> GetAllUnits() override { return units; }
-    MVNPtr<ITasks> GetTasks() override { return {}; }
-    MVNPtr<ITargetInfos> GetTargetInfos(IRoutePoint*) override { return {}; }
-    MVNPtr<ICategories> GetCategories() override { return {}; }
-    MVNPtr<ICategory> GetTargetWeaponCategory(ITargetInfo*) override { return {}; }
-    void AddTargetInfo(ITargetInfo*, ICategory*) override {}
-    MVNPtr<ITargetInfos> GetAllTargetInfos() override { return {}; }
     bool ResetDeadUnits() override
     {
         dead.clear();
         return true;
     }
-    bool ClearTargetInfos(IRoutePoint*) override { return false; }
-    bool RemoveTargetInfo(IRoutePoint*, ITargetInfo*) override { return false; }
-    bool AddTargetInfoAt(IRoutePoint*, ITargetInfo*) override { return false; }
-    bool DeleteUnit(IUnit*) override { return false; }
-    bool HasTargetFor(IWorldObject*) override { return false; }
-    bool ContainsUnit(IUnit*) override { return false; }
     bool SetUnitDead(IUnit* unit) override
     {
         dead.insert(unit);
         return true;
     }
-    bool CheckTargets() override { return false; }
     bool AddUnit(IUnit* unit) override { return units->Add(unit); }
-    bool PruneTargetWeaponCategories() override { return false; }
-    bool RemoveTargetsOfObject(IUnit*) override { return false; }
-    bool RemoveTargetsOfSubGroup(ISubGroup*) override { return false; }
-    bool RemoveTargetsOfGroup(IGroup*) override { return false; }
 
     MVNPtr<IUnits> units;
     std::set<IUnit*> dead;

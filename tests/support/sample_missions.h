@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forces/factories.h"
+#include "forces/route_point.h"
 #include "handbook/service.h"
 #include "world/category_kinds.h"
 #include "mervane/interfaces.h"
@@ -78,10 +79,33 @@ inline MVNPtr<IUnit> AddUnit(ISubGroup& subGroup, const char* clsid, double lati
     return unit;
 }
 
-// A point appended to the group's route at that place.
-inline MVNPtr<IRoutePoint> AddPoint(IGroup& group, double latitude, double longitude, float speed)
+// A route task of the handbook by its category CLSID and id; the sample
+// handbook files its route tasks under categories of its own, so groups of
+// the sample world get no default route task.
+inline MVNPtr<IRouteTask> RouteTask(const char* categoryClsid, std::int32_t id)
 {
-    MVNPtr<IRoutePoint> point = group.GetRoute()->AppendRoutePoint();
+    const MVNPtr<IRouteTaskCategory> category = Find<IRouteTaskCategory>(categoryClsid);
+    return category ? category->GetRouteTasks()->FindByID(id) : MVNPtr<IRouteTask>();
+}
+
+inline constexpr const char* kEnRoute = "{647D2D3B-AEC5-4730-AB78-1EFED64B79D0}";
+inline constexpr const char* kMarch = "{54DE3A0B-F3BC-40B1-B73E-FC26A0DDD199}";
+inline constexpr const char* kNavigation = "{79723913-6FE9-4BFE-BAC5-DA1ED28A49F9}";
+
+// A point appended to the group's route at that place: the editor's way when
+// the group has a default route task, otherwise attached with `task` (or
+// none) as stored routes are.
+inline MVNPtr<IRoutePoint> AddPoint(IGroup& group, double latitude, double longitude, float speed,
+                                    IRouteTask* task = nullptr)
+{
+    const MVNPtr<IRoute> route = group.GetRoute();
+    MVNPtr<IRoutePoint> point = route->AppendRoutePoint();
+    if (!point) {
+        point = MakeInstance<CRoutePoint>();
+        if (!route->AttachRoutePoint(point.get()))
+            return {};
+        MVNPtr<IRoutePointService>(point)->SetRouteTaskUnchecked(task);
+    }
     if (point) {
         MVNPtr<IPosition> at = point->GetPosition();
         at->Latitude = latitude;
