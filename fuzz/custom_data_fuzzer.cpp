@@ -30,15 +30,28 @@ using fuzz::Require;
 constexpr const char* kStormcrest = "{58DC7262-F9B9-4DCA-BEFA-318059421D99}";
 constexpr const char* kAm7 = "{CFA0D117-A6BC-41DD-B087-9F355818BAEE}";
 
-// The file the writers replace, in a folder of this process.
+// The file the writers replace, in a folder of this process that goes at exit.
+struct Scratch {
+    Scratch()
+    {
+        folder = (std::filesystem::temp_directory_path() / "custom-fuzz-XXXXXX").string();
+        Require(::mkdtemp(folder.data()) != nullptr, "cannot make a folder");
+        file = folder + "/MECustom.xml";
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string folder;
+    std::string file;
+};
+
 const std::string& CustomFile()
 {
-    static const std::string file = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "custom-fuzz-XXXXXX").string();
-        Require(::mkdtemp(folder.data()) != nullptr, "cannot make a folder");
-        return folder + "/MECustom.xml";
-    }();
-    return file;
+    static const Scratch scratch;
+    return scratch.file;
 }
 
 void WriteInput(const std::uint8_t* data, std::size_t size)
