@@ -41,8 +41,6 @@ MVNPtr<ITargetInfo> CCoalition::GetTargetInfo(IWorldObject* object)
     if (found != targets_.end())
         return found->second;
     MVNPtr<ITargetInfo> target(CreateTargetInfo(), adopt);
-    if (!target)
-        return {};
     target->SetRuntimeBossInfo(registry_.get());
     target->SetWorldObject(object);
     targets_.insert_or_assign(MVNPtr<IWorldObject>(object), target);

@@ -36,17 +36,17 @@ void ForEachUnit(IGroup& group, Visit visit)
     }
 }
 
-// The smallest limit among the units whose specification is a Spec. A
-// limit is taken as a whole number; one of 0 (an attribute the handbook
-// lacks) is no limit and never lowers the others.
-template <class Spec, class Limit>
+// The smallest limit among the units whose specification is of the given
+// kind. A limit is taken as a whole number; one of 0 (an attribute the
+// handbook lacks) is no limit and never lowers the others.
+template <class SpecificationKind, class Limit>
 std::int32_t SmallestLimit(IGroup* group, Limit limitOf)
 {
     if (!group)
         return 0;
     std::int32_t smallest = 0;
     ForEachUnit(*group, [&](IUnit& unit) {
-        const MVNPtr<Spec> specification = unit.Specification;
+        const MVNPtr<SpecificationKind> specification = unit.Specification;
         if (!specification)
             return;
         const std::int32_t limit = TruncateToInt32(limitOf(*specification));
@@ -102,12 +102,12 @@ bool LimitSpeeds(IRoute& route, float limit)
     return true;
 }
 
-template <class Spec>
+template <class SpecificationKind>
 bool AdjustSurfaceRoute(IGroup* group, IUnit* unit)
 {
     if (!group || !unit)
         return false;
-    const MVNPtr<Spec> specification = unit->Specification;
+    const MVNPtr<SpecificationKind> specification = unit->Specification;
     if (!specification)
         return false;
     const MVNPtr<IRoute> route = group->GetRoute();

@@ -7,6 +7,7 @@
 #include "handbook/categories.h"
 #include "handbook/service.h"
 #include "world/category_kinds.h"
+#include "world/skill_kinds.h"
 
 namespace mervane {
 
@@ -15,8 +16,8 @@ namespace {
 // The weapon category a target gets when none was chosen for it.
 constexpr const char* kDefaultTargetWeaponCategory = CategoryClsid(CategoryKind::Launchers);
 
-// The skill of a human pilot.
-constexpr std::int32_t kHumanSkill = 5;
+// The planes' task for free flight, offered when no unit names a task.
+constexpr std::int32_t kFreeFlightTaskId = 15;
 
 }  // namespace
 
@@ -155,8 +156,8 @@ MVNPtr<ITasks> CSubGroup::GetTasks()
     }
     MVNPtr<ITasks> result = MakeInstance<CTasks>();
     if (distinct.empty()) {
-        // Planes' free flight, when no unit names a task.
-        const MVNPtr<ITask> fallback = GetWorldService()->GetTasksByCategoryId(2)->FindByID(15);
+        const MVNPtr<ITask> fallback =
+            GetWorldService()->GetTasksByCategoryId(KindId(CategoryKind::Planes))->FindByID(kFreeFlightTaskId);
         result->Add(fallback.get());
         return result;
     }
@@ -502,7 +503,7 @@ bool CSubGroup::OnDestroyed(IShared* sender)
         NotifyDestroyed();
     NotifyDamaged();
     const MVNPtr<ISkill> skill = unit->Commander->GetSkill();
-    if (skill && skill->WorldTypeID == kHumanSkill)
+    if (skill && skill->WorldTypeID == kPlayerSkill)
         IsHumanCrashed = true;
     return true;
 }

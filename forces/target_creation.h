@@ -4,9 +4,8 @@
 
 namespace mervane {
 
-// A new target info (priority 2, action 1) holding one reference, or null
-// while the library has no target class. Defined beside the mission goal's
-// target class, which the forces do not see.
+// A new target info (priority 2, action 1) holding one reference. Defined
+// beside the mission goal's target class, which the forces do not see.
 ITargetInfo* CreateTargetInfo();
 
 }  // namespace mervane

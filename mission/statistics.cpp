@@ -250,8 +250,13 @@ bool CStatistics::OnDestroyed(IShared* object)
         return false;
     if (!world_)
         return true;
+    // A world between missions has no goal to report on.
     const MVNPtr<IMission> mission = world_->GetMission();
+    if (!mission || !mission->MissionGoal)
+        return true;
     const MVNPtr<IVictoryConditions> conditions = mission->MissionGoal->GetVictoryConditions();
+    if (!conditions)
+        return true;
     const std::int32_t count = conditions->GetCount();
     for (std::int32_t i = 1; i <= count; ++i) {
         const MVNPtr<IVictoryCondition> condition = conditions->GetItem(i);

@@ -1,6 +1,7 @@
 #include "world/commander.h"
 
 #include "world/services.h"
+#include "world/skill_kinds.h"
 
 namespace mervane {
 
@@ -21,7 +22,7 @@ bool CCommander::FinalConstruct()
     const MVNPtr<ISkills> skills = handbook->GetSkills();
     if (!skills)
         return false;
-    skill_ = skills->FindByID(0);
+    skill_ = skills->FindByID(kNeutralSkill);
     return static_cast<bool>(skill_);
 }
 

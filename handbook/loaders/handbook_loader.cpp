@@ -90,8 +90,10 @@ public:
 
     IXMLNodeLoader& MakeLoader(LoaderFactory create)
     {
-        loaders_.emplace_back(create(), adopt);
-        return *loaders_.back();
+        // Held before the list grows, so that a failure to grow frees it.
+        const MVNPtr<IXMLNodeLoader> loader(create(), adopt);
+        loaders_.push_back(loader);
+        return *loader;
     }
 
     void Read(std::initializer_list<const char*> path, LoaderFactory create)

@@ -33,11 +33,11 @@ protected:
         subGroup = NewSubGroup(group.get());
         subGroup->SetTask(MakeInstance<FakeTask>().get());
         runway = MakeCategory("{RUNWAY-OF-TEST}");
-        spec = MakePlaneSpecification(5000.0f, 9000.0f, 2000.0f);
-        spec->MaxSpeed = 720.0f;
-        spec->MaxHeight = 6000;
-        spec->GetTakeOffRWCategories()->Add(runway.get());
-        spec->GetLandRWCategories()->Add(runway.get());
+        planeType = MakePlaneSpecification(5000.0f, 9000.0f, 2000.0f);
+        planeType->MaxSpeed = 720.0f;
+        planeType->MaxHeight = 6000;
+        planeType->GetTakeOffRWCategories()->Add(runway.get());
+        planeType->GetLandRWCategories()->Add(runway.get());
     }
 
     void TearDown() override
@@ -65,7 +65,7 @@ protected:
     MVNPtr<IRoute> route;
     MVNPtr<ISubGroup> subGroup;
     MVNPtr<ICategory> runway;
-    MVNPtr<CPlaneSpecification> spec;
+    MVNPtr<CPlaneSpecification> planeType;
 };
 
 TEST_F(RouteOnForcesTest, JoiningPlanesAreNumberedAndBringTheRouteWithinTheirLimits)
@@ -76,8 +76,8 @@ TEST_F(RouteOnForcesTest, JoiningPlanesAreNumberedAndBringTheRouteWithinTheirLim
     first->GetPosition()->Altitude = 9000.0;
     first->Speed = 900.0f;
 
-    const MVNPtr<IPlane> lead = subGroup->CreateUnit(spec.get());
-    const MVNPtr<IPlane> wing = subGroup->CreateUnit(spec.get());
+    const MVNPtr<IPlane> lead = subGroup->CreateUnit(planeType.get());
+    const MVNPtr<IPlane> wing = subGroup->CreateUnit(planeType.get());
     ASSERT_TRUE(lead);
     ASSERT_TRUE(wing);
     EXPECT_EQ(lead->GetBoardNum(), 1);
@@ -93,7 +93,7 @@ TEST_F(RouteOnForcesTest, JoiningPlanesAreNumberedAndBringTheRouteWithinTheirLim
 
 TEST_F(RouteOnForcesTest, AnAirportKnowsTheGroupsThatUseIt)
 {
-    subGroup->CreateUnit(spec.get());
+    subGroup->CreateUnit(planeType.get());
     const MVNPtr<IAirport> home = Airfield(true);
     const MVNPtr<IAirport> away = Airfield(true);
     const MVNPtr<IAirport> meadow = Airfield(false);
@@ -134,7 +134,7 @@ TEST_F(RouteOnForcesTest, RemovingAPointReachesTheRealSubGroups)
 
 TEST_F(RouteOnForcesTest, ReleasingTheMissionLetsGoOfEverythingTheRouteHeld)
 {
-    const MVNPtr<IPlane> plane = subGroup->CreateUnit(spec.get());
+    const MVNPtr<IPlane> plane = subGroup->CreateUnit(planeType.get());
     const MVNPtr<IAirport> home = Airfield(true);
     route->SetDeparture(home.get());
     const MVNPtr<IRoutePoint> last = route->AppendRoutePoint();

@@ -597,8 +597,13 @@ TEST_F(SampleHandbookTest, AirportsKeepTheirIdsRatesAndCategories)
     EXPECT_EQ(WorldTypeId(harven), 1);
     EXPECT_EQ(harven->Rate, 50);
     EXPECT_EQ(Clsids(harven->GetCategories()),
-              (std::vector<std::string>{CategoryClsid(CategoryKind::Airports), kMilitaryFields}));
+              (std::vector<std::string>{CategoryClsid(CategoryKind::Airports), kMilitaryFields, kConcrete}));
     EXPECT_EQ(WorldTypeId(service.GetAirportSpecifications()->GetItem(4)), 4);
+    // The runway kinds of the airports are what planes take off from and land on.
+    EXPECT_EQ(Names(service.FindCategoryById(301)->GetSpecifications()),
+              (std::vector<std::string>{"Harven Air Base", "Northmoor Airfield"}));
+    EXPECT_EQ(Names(service.FindCategoryById(302)->GetSpecifications()),
+              (std::vector<std::string>{"Castel Field", "Tolland Island Strip"}));
 }
 
 TEST_F(SampleHandbookTest, LoadingTwiceAddsASecondSetBehindTheFirst)

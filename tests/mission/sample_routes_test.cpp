@@ -58,6 +58,22 @@ TEST_F(MissionTest, APlaneGroupOfTheSampleTakesARouteOfSeveralPoints)
     EXPECT_EQ(TaskName(*points[3]), "Patrol Area");
     ASSERT_TRUE(route->AppendRoutePoint());
     EXPECT_EQ(route->RoutePoints->GetCount(), 5);
+
+    // From one of the sample's concrete runways to another; nothing follows the landing.
+    const MVNPtr<IAirports> airports = mission->GetAirports();
+    const MVNPtr<IAirport> harven = airports->Find("{E9135EB7-F07A-41E8-991F-AF71AC746A63}");
+    const MVNPtr<IAirport> northmoor = airports->Find("{E582C026-FA6F-49CC-817F-D066DA255976}");
+    ASSERT_TRUE(harven && northmoor);
+    route->SetDeparture(harven.get());
+    route->SetArrival(northmoor.get());
+    EXPECT_EQ(route->GetDeparture(), MVNPtr<IWorldObject>(harven));
+    EXPECT_EQ(route->GetArrival(), MVNPtr<IWorldObject>(northmoor));
+    EXPECT_EQ(TaskName(*route->RoutePoints->GetItem(1)), "Runway Take Off");
+    EXPECT_EQ(TaskName(*route->RoutePoints->GetItem(5)), "Runway Landing");
+    EXPECT_FALSE(route->AppendRoutePoint());
+    // The grass strips are no place for this plane.
+    route->SetDeparture(airports->Find("{37EF317A-A7DF-45C7-8CA3-D701400B270F}").get());
+    EXPECT_EQ(route->GetDeparture(), MVNPtr<IWorldObject>(harven));
 }
 
 // Every kind of moving group gets its default task on each new point;

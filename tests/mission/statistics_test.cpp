@@ -262,6 +262,15 @@ TEST_F(StatisticsTest, DestroyingAGoalsObjectReportsTheGoalEvent)
     mission->MissionGoal = nullptr;
 }
 
+TEST_F(StatisticsTest, AWorldWithoutAMissionOrGoalHearsNoGoalEvent)
+{
+    const MVNPtr<IWorldObject> object = MakeInstance<FakeWorldObject>();
+    EXPECT_TRUE(statistics->OnDestroyed(object.get()));
+    world->mission = mission;
+    EXPECT_TRUE(statistics->OnDestroyed(object.get())) << "a mission without a goal";
+    EXPECT_TRUE(world->events.empty());
+}
+
 TEST_F(StatisticsTest, AFlightsEndIsReadInItsOwnCallbackAndThenCleared)
 {
     std::vector<std::string> texts;

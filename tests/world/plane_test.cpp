@@ -22,25 +22,25 @@ protected:
         return MVNPtr<IPlane>(CreateUnit(specification));
     }
 
-    // A spec of 1000 empty, 2000 at take-off and 600 of fuel, with three
+    // A plane type of 1000 empty, 2000 at take-off and 600 of fuel, with three
     // pylons at -2, 0 and +2 that accept the light and the heavy launcher.
     void SetUp() override
     {
         FreshHandbookTest::SetUp();
-        AddPylon(*spec, -2.0f, {light.get(), heavy.get()});
-        AddPylon(*spec, 0.0f, {light.get(), heavy.get()});
-        AddPylon(*spec, 2.0f, {light.get(), heavy.get()});
+        AddPylon(*planeType, -2.0f, {light.get(), heavy.get()});
+        AddPylon(*planeType, 0.0f, {light.get(), heavy.get()});
+        AddPylon(*planeType, 2.0f, {light.get(), heavy.get()});
     }
 
-    MVNPtr<CPlaneSpecification> spec = MakePlaneSpecification(1000.0f, 2000.0f, 600.0f);
+    MVNPtr<CPlaneSpecification> planeType = MakePlaneSpecification(1000.0f, 2000.0f, 600.0f);
     MVNPtr<ILauncherSpecification> light = MakeLauncher("LIGHT", 100.0f);
     MVNPtr<ILauncherSpecification> heavy = MakeLauncher("HEAVY", 500.0f);
 };
 
 TEST_F(PlaneTest, ANewPlaneCarriesTheDefaultPayloadAndFullTanks)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
-    EXPECT_EQ(plane->GetPayload(), spec->GetDefaultPayload());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
+    EXPECT_EQ(plane->GetPayload(), planeType->GetDefaultPayload());
     EXPECT_EQ(plane->GetFuelQuantity(), 600.0f);
     EXPECT_EQ(plane->GetTotalWeight(), 1600.0f);
     EXPECT_EQ(plane->GetBoardNum(), 0);
@@ -54,8 +54,8 @@ TEST_F(PlaneTest, ANewPlaneCarriesTheDefaultPayloadAndFullTanks)
 
 TEST_F(PlaneTest, FuelStaysWithinTheTanksAndTheTakeOffWeight)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
-    spec->MaxTakeOffWeight = 1500.0f;
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
+    planeType->MaxTakeOffWeight = 1500.0f;
     struct Case {
         float given;
         float kept;
@@ -74,7 +74,7 @@ TEST_F(PlaneTest, FuelStaysWithinTheTanksAndTheTakeOffWeight)
         EXPECT_EQ(plane->GetFuelQuantity(), c.kept) << "given " << c.given;
     }
 
-    spec->MaxTakeOffWeight = 5000.0f;
+    planeType->MaxTakeOffWeight = 5000.0f;
     plane->SetFuelQuantity(600.0f);
     EXPECT_EQ(plane->GetFuelQuantity(), 600.0f) << "exactly the tanks";
     plane->SetFuelQuantity(std::nextafter(600.0f, 700.0f));
@@ -89,7 +89,7 @@ TEST_F(PlaneTest, FuelStaysWithinTheTanksAndTheTakeOffWeight)
 
 TEST_F(PlaneTest, ATooHeavyPayloadIsRefusedWithAnError)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     const MVNPtr<IPayloadSpecification> before = plane->GetPayload();
     MVNPtr<IPayloadSpecification> bombs(CreatePayloadSpecification(), adopt);
     bombs->AddItem(1, heavy.get());
@@ -107,7 +107,7 @@ TEST_F(PlaneTest, ATooHeavyPayloadIsRefusedWithAnError)
 
 TEST_F(PlaneTest, ANewPayloadMakesTheSubGroupReviewItsWeaponCategories)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     MVNPtr<IPayloadSpecification> rockets(CreatePayloadSpecification(), adopt);
     rockets->AddItem(2, light.get());
     plane->SetPayload(rockets.get());
@@ -115,7 +115,7 @@ TEST_F(PlaneTest, ANewPayloadMakesTheSubGroupReviewItsWeaponCategories)
 
     RoutedForces forces;
     forces.Join(plane.get());
-    plane->SetPayload(spec->GetDefaultPayload().get());
+    plane->SetPayload(planeType->GetDefaultPayload().get());
     EXPECT_EQ(forces.subGroup->prunes, 1);
     MVNPtr<IPayloadSpecification> bombs(CreatePayloadSpecification(), adopt);
     bombs->AddItem(1, heavy.get());
@@ -126,9 +126,9 @@ TEST_F(PlaneTest, ANewPayloadMakesTheSubGroupReviewItsWeaponCategories)
 
 TEST_F(PlaneTest, MountingChangesOnlyThisPlanesOwnPayload)
 {
-    const MVNPtr<IPlane> first = NewPlane(spec.get());
-    const MVNPtr<IPlane> second = NewPlane(spec.get());
-    const MVNPtr<IPayloadSpecification> stock = spec->GetDefaultPayload();
+    const MVNPtr<IPlane> first = NewPlane(planeType.get());
+    const MVNPtr<IPlane> second = NewPlane(planeType.get());
+    const MVNPtr<IPayloadSpecification> stock = planeType->GetDefaultPayload();
 
     EXPECT_TRUE(first->MountLauncher(2, light.get()));
     EXPECT_NE(first->GetPayload(), stock);
@@ -152,7 +152,7 @@ TEST_F(PlaneTest, MountingChangesOnlyThisPlanesOwnPayload)
 
 TEST_F(PlaneTest, MountLauncherChecksPylonsAndWeight)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     EXPECT_FALSE(plane->MountLauncher(0, light.get()));
     EXPECT_FALSE(plane->MountLauncher(4, light.get()));
     EXPECT_FALSE(plane->MountLauncher(1, nullptr));
@@ -194,7 +194,7 @@ TEST_F(PlaneTest, ARequiredDeviceGoesToAnotherAcceptingPylon)
 
 TEST_F(PlaneTest, LateralBalance)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     EXPECT_EQ(plane->GetLateralBalance(), 0) << "empty payload";
     ASSERT_TRUE(plane->MountLauncher(1, light.get()));
     ASSERT_TRUE(plane->MountLauncher(3, light.get()));
@@ -208,15 +208,15 @@ TEST_F(PlaneTest, LateralBalance)
 
     // A plane whose payload pointer is empty.
     const MVNPtr<CPlane> bare(new CPlane);
-    bare->Specification = spec;
+    bare->Specification = planeType;
     EXPECT_EQ(bare->GetLateralBalance(), 1);
 }
 
 TEST_F(PlaneTest, LateralBalanceWithoutSpanOrMassDividesByNothing)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     ASSERT_TRUE(plane->MountLauncher(3, light.get()));
-    spec->WingSpan = 0.0f;
+    planeType->WingSpan = 0.0f;
     EXPECT_EQ(plane->GetLateralBalance(), 0);
 
     const auto weightless = MakePlaneSpecification(0.0f, 1000.0f, 0.0f);
@@ -231,7 +231,7 @@ TEST_F(PlaneTest, LateralBalanceWithoutSpanOrMassDividesByNothing)
 
 TEST_F(PlaneTest, CustomPayloadsGetFreshClsidsAndStayUnattached)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     const MVNPtr<IPayloadSpecification> a = plane->CreateCustomPayload("Strike");
     const MVNPtr<IPayloadSpecification> b = plane->CreateCustomPayload("Strike");
     EXPECT_EQ(a->Name, "Strike");
@@ -240,7 +240,7 @@ TEST_F(PlaneTest, CustomPayloadsGetFreshClsidsAndStayUnattached)
     const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
     EXPECT_TRUE(std::regex_match(a->CLSID, form)) << a->CLSID;
     EXPECT_EQ(a->GetItems()->GetCount(), 0);
-    EXPECT_EQ(plane->GetPayload(), spec->GetDefaultPayload());
+    EXPECT_EQ(plane->GetPayload(), planeType->GetDefaultPayload());
 }
 
 TEST_F(PlaneTest, RunwaysFollowTheSpecificationsCategories)
@@ -248,10 +248,10 @@ TEST_F(PlaneTest, RunwaysFollowTheSpecificationsCategories)
     const MVNPtr<ICategory> concrete = MakeCategory("{CONCRETE}");
     const MVNPtr<ICategory> grass = MakeCategory("{GRASS}");
     const MVNPtr<ICategory> deck = MakeCategory("{DECK}");
-    spec->GetTakeOffRWCategories()->Add(concrete.get());
-    spec->GetTakeOffRWCategories()->Add(deck.get());
-    spec->GetLandRWCategories()->Add(concrete.get());
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    planeType->GetTakeOffRWCategories()->Add(concrete.get());
+    planeType->GetTakeOffRWCategories()->Add(deck.get());
+    planeType->GetLandRWCategories()->Add(concrete.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
 
     const auto field = MakeInstance<CAirportSpecification>();
     field->GetCategories()->Add(grass.get());
@@ -266,7 +266,7 @@ TEST_F(PlaneTest, RunwaysFollowTheSpecificationsCategories)
 
 TEST_F(PlaneTest, BoardNumbersAreStoredWithoutAnyCheck)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     EXPECT_EQ(plane->SetBoardNum(42), 42);
     EXPECT_EQ(plane->GetBoardNum(), 42);
     EXPECT_TRUE(MVNPtr<IPlaneInit>(plane)->SetBoardNum(-7));
@@ -320,7 +320,7 @@ TEST_F(PlaneTest, PayloadsOfferedListTheMissionsFirstAndEachClsidOnce)
 
 TEST_F(PlaneTest, PayloadCategoriesAreTheCannonsAndTheLaunchersTargets)
 {
-    const MVNPtr<IPlane> plane = NewPlane(spec.get());
+    const MVNPtr<IPlane> plane = NewPlane(planeType.get());
     EXPECT_FALSE(plane->GetPayloadCategories()) << "the handbook has no cannon category";
 
     const MVNPtr<ICategory> cannon = MakeCategory("{CANNON}", 100);
@@ -329,7 +329,7 @@ TEST_F(PlaneTest, PayloadCategoriesAreTheCannonsAndTheLaunchersTargets)
     ASSERT_TRUE(none);
     EXPECT_EQ(none->GetCount(), 0) << "no cannon attached to this type";
 
-    spec->GetCategorySpecifications(cannon.get())->Add(MakeInstance<CCannonSpecification>().get());
+    planeType->GetCategorySpecifications(cannon.get())->Add(MakeInstance<CCannonSpecification>().get());
     const MVNPtr<ICategory> ground = MakeCategory("{GROUND}");
     light->GetCategories()->Add(ground.get());
     light->GetCategories()->Add(MakeCategory("{0A5EE67D-3F2B-4cd3-8A15-26211CF19737}").get());
