@@ -42,12 +42,14 @@ mkdir -p "$corpus"
 export MERVANE_FUZZ_HANDBOOK="$PWD/data/MEInit.xml"
 corpus="$build/corpus/mission"
 mkdir -p "$corpus"
+cp data/*.mis "$corpus/"
 "$build/fuzz/mission_file_fuzzer" "$corpus" tests/data/persistence/mission \
   -dict=fuzz/persistence.dict -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/mission-" -print_final_stats=1
 
 corpus="$build/corpus/campaign"
 mkdir -p "$corpus"
+cp data/*.cmp "$corpus/"
 "$build/fuzz/campaign_file_fuzzer" "$corpus" tests/data/persistence/campaign \
   -dict=fuzz/persistence.dict -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/campaign-" -print_final_stats=1

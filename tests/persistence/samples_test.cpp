@@ -207,5 +207,26 @@ TEST_F(SampleFilesTest, TheRichSampleLoadsWhole)
     EXPECT_EQ(MVNPtr<IMissionIDKeeper>(added)->GetMissionID(), last + 1);
 }
 
+// An independent reader of compound files reads every sample: each stream
+// whole, and the documents the library itself reads.
+TEST_F(SampleFilesTest, OlefileReadsEverySample)
+{
+    const char* python = "/usr/bin/python3";
+    if (std::system((std::string(python) + " -c 'import olefile' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "no python3 with olefile";
+    for (const std::string& name : AllFiles()) {
+        SCOPED_TRACE(name);
+        const bool campaign = name.substr(name.size() - 4) == ".cmp";
+        const std::string stream = campaign ? "Talvex_Campaign" : "Talvex_Mission";
+        const std::string command = std::string(python) +
+                                    " -c 'import olefile, sys; o = olefile.OleFileIO(sys.argv[1], "
+                                    "raise_defects=olefile.DEFECT_INCORRECT); "
+                                    "sys.stdout.buffer.write(o.openstream(sys.argv[2]).read())' '" +
+                                    Sample(name) + "' " + stream + " > '" + Path("stream") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFile(Path("stream")), Document(Sample(name)));
+    }
+}
+
 }  // namespace
 }  // namespace mervane::testing

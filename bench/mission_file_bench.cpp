@@ -1,0 +1,167 @@
+// Saving and loading a generated mission of 1,000 and 10,000 units (groups
+// of four planes, vehicles or ships, two route points each) over the sample
+// handbook, beside plain baselines on the same file in the same run:
+// - load: a plain storage read of the file plus a pugixml parse of its
+//   mission stream (goal: load within 3x of it);
+// - save: the same document serialised by pugixml plus the storage write
+//   (goal: save within 3x of it).
+// The 10,000-unit runs against the 1,000-unit ones show linearity (goal: at
+// most 11x). "mission_MiB" is the heap a loaded mission holds.
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "handbook/service.h"
+#include "mission/mission.h"
+#include "mission/world.h"
+#include "persistence/mission_persistor.h"
+#include "platform/compound_file.h"
+#include "tests/support/sample_missions.h"
+
+namespace {
+
+using namespace mervane;
+namespace s = samples;
+
+std::string SampleHandbook()
+{
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "MEInit.xml").string();
+}
+
+std::string Scratch(std::int64_t units, const char* what)
+{
+    return (std::filesystem::temp_directory_path() /
+            ("mervane-bench-" + std::to_string(units) + "-" + what + ".mis"))
+        .string();
+}
+
+void EnsureHandbook()
+{
+    static const bool loaded = GetWorldService()->LoadHandBook(SampleHandbook());
+    if (!loaded)
+        std::abort();
+}
+
+MVNPtr<IMission> Generate(std::int64_t units)
+{
+    EnsureHandbook();
+    MVNPtr<IMission> mission = MakeInstance<CMission>();
+    mission->Title = "Generated";
+    const MVNPtr<IRouteTask> turn = s::RouteTask(s::kEnRoute, 3);
+    const MVNPtr<ICountry> sides[2] = {s::AddCountry(*mission->GetRedCoalition(), s::kArvenia),
+                                       s::AddCountry(*mission->GetBlueCoalition(), s::kDuskland)};
+    const std::pair<CategoryKind, const char*> kinds[3] = {
+        {CategoryKind::Planes, s::kStormcrest}, {CategoryKind::Cars, s::kHalvard}, {CategoryKind::Ships, s::kBrisk}};
+    for (std::int64_t made = 0, group = 0; made < units; ++group) {
+        const auto& [kind, type] = kinds[group % 3];
+        const MVNPtr<IGroup> g = s::AddGroup(*sides[group % 2], kind, "Group " + std::to_string(group));
+        const MVNPtr<ISubGroup> sub = s::AddSubGroup(*g, "Flight " + std::to_string(group));
+        for (int i = 0; i < 4 && made < units; ++i, ++made)
+            s::AddUnit(*sub, type, static_cast<double>(group * 100 + i), static_cast<double>(group));
+        s::AddPoint(*g, static_cast<double>(group), 0.0, 500.0f, turn.get());
+        s::AddPoint(*g, static_cast<double>(group), 9000.0, 500.0f, turn.get());
+    }
+    return mission;
+}
+
+// One saved file per size, made once.
+const std::string& SavedFile(std::int64_t units)
+{
+    static std::map<std::int64_t, std::string> files;
+    auto found = files.find(units);
+    if (found != files.end())
+        return found->second;
+    const std::string path = Scratch(units, "saved");
+    const MVNPtr<IMission> mission = Generate(units);
+    if (!MakeInstance<CMissionPersistor>()->SaveMission(path, mission.get()))
+        std::abort();
+    return files.emplace(units, path).first->second;
+}
+
+std::string MissionStream(const std::string& path)
+{
+    CompoundElement root;
+    if (!ReadCompoundFile(path, root))
+        std::abort();
+    return root.Child("Talvex_Mission")->bytes;
+}
+
+// Bytes the allocator has handed out and not taken back.
+double HeldMiB()
+{
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+void BM_SaveMission(benchmark::State& state)
+{
+    const MVNPtr<IMission> mission = Generate(state.range(0));
+    const MVNPtr<CMissionPersistor> persistor = MakeInstance<CMissionPersistor>();
+    const std::string path = Scratch(state.range(0), "save");
+    for (auto _ : state)
+        if (!persistor->SaveMission(path, mission.get()))
+            state.SkipWithError("save failed");
+    std::filesystem::remove(path);
+}
+
+void BM_SaveBaseline(benchmark::State& state)
+{
+    pugi::xml_document document;
+    const std::string text = MissionStream(SavedFile(state.range(0)));
+    if (!document.load_buffer(text.data(), text.size()))
+        std::abort();
+    const std::string path = Scratch(state.range(0), "plain");
+    for (auto _ : state) {
+        std::ostringstream out;
+        document.save(out, "", pugi::format_raw);
+        if (!WriteCompoundFile(path, CompoundElement::Storage("", {CompoundElement::Stream("Talvex_Mission", out.str())})))
+            state.SkipWithError("write failed");
+    }
+    std::filesystem::remove(path);
+}
+
+void BM_LoadMission(benchmark::State& state)
+{
+    const std::string& path = SavedFile(state.range(0));
+    const MVNPtr<CMissionPersistor> persistor = MakeInstance<CMissionPersistor>();
+    double added = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = HeldMiB();
+        state.ResumeTiming();
+        MVNPtr<IMission> mission = persistor->LoadMission(path);
+        state.PauseTiming();
+        if (!mission)
+            state.SkipWithError("load failed");
+        added = HeldMiB() - before;
+        mission.Reset();
+        state.ResumeTiming();
+    }
+    state.counters["mission_MiB"] = added;
+}
+
+void BM_LoadBaseline(benchmark::State& state)
+{
+    const std::string& path = SavedFile(state.range(0));
+    for (auto _ : state) {
+        CompoundElement root;
+        if (!ReadCompoundFile(path, root))
+            state.SkipWithError("read failed");
+        const std::string& text = root.Child("Talvex_Mission")->bytes;
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
+    }
+}
+
+BENCHMARK(BM_SaveMission)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMission)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
