@@ -64,12 +64,6 @@ public:
     // its removal while keeping it, and gives up its targets.
     bool NotifyRemoved() override;
 
-    // The mission's end: lets go of every target at once, with the weapon
-    // categories chosen for them. Targets can lead back to this subgroup's
-    // own group (two groups targeting each other), so the owner breaks the
-    // loop here rather than wait for the destructor.
-    void ReleaseTargets();
-
 private:
     using WorldObjectSet = std::set<const IShared*>;
 

@@ -16,6 +16,8 @@
 #include "handbook/payload_specification.h"
 #include "handbook/service.h"
 #include "mervane/interfaces.h"
+#include "mervane/platform/debug_output.h"
+#include "mission/options.h"
 #include "platform/file_system.h"
 #include "platform/xml_document.h"
 
@@ -28,15 +30,28 @@ using fuzz::Require;
 constexpr const char* kStormcrest = "{58DC7262-F9B9-4DCA-BEFA-318059421D99}";
 constexpr const char* kAm7 = "{CFA0D117-A6BC-41DD-B087-9F355818BAEE}";
 
-// The file the writers replace, in a folder of this process.
+// The file the writers replace, in a folder of this process that goes at exit.
+struct Scratch {
+    Scratch()
+    {
+        folder = (std::filesystem::temp_directory_path() / "custom-fuzz-XXXXXX").string();
+        Require(::mkdtemp(folder.data()) != nullptr, "cannot make a folder");
+        file = folder + "/MECustom.xml";
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string folder;
+    std::string file;
+};
+
 const std::string& CustomFile()
 {
-    static const std::string file = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "custom-fuzz-XXXXXX").string();
-        Require(::mkdtemp(folder.data()) != nullptr, "cannot make a folder");
-        return folder + "/MECustom.xml";
-    }();
-    return file;
+    static const Scratch scratch;
+    return scratch.file;
 }
 
 void WriteInput(const std::uint8_t* data, std::size_t size)
@@ -93,6 +108,7 @@ void Walk(IApplicationCustomData& data, IWLService& service)
 
 MVNPtr<IWLService> LoadHandBook()
 {
+    SetDebugSink([](std::string_view) {});
     MVNPtr<IWLService> service = GetWorldService();
     Require(service->LoadHandBook(std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml"), "no sample handbook");
     return service;
@@ -122,7 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool allies = custom->SetAllies(service->GetCountrySpecifications().get());
     const bool saved = plane->SaveCustomPayload(strike.get(), payload.get());
+    const MVNPtr<IMissionOptions> options = MakeInstance<CMissionOptions>();
+    options->SetMissilesEffectiveness(17);
+    custom->SetDefaultMissionOptions(options.get());
+    const MVNPtr<IMissionOptions> kept = custom->GetDefaultMissionOptions();
+    Require(kept && kept->GetMissilesEffectiveness() == 17, "the default mission options were lost");
     if (!ours) {
+        Require(kept == options, "options were read back from a file that is no custom data");
         Require(!allies && !saved, "a writer reported success on a file that is no custom data");
         Require(FileBytes() == input, "a file that is no custom data was written over");
     } else {
@@ -131,6 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const MVNPtr<IApplicationCustomData> again = GetApplicationCustomData();
         again->LoadCustomData(CustomFile());
         Require(bool(plane->GetCustomPayloads(strike.get())->Find("{fuzz}")), "the saved payload did not read back");
+        // Where the input held options already, the first element goes and
+        // the new one follows any other: only a file without them is sure
+        // to read back what was saved.
+        if (input.find("ApplicationOptions") == std::string::npos) {
+            Require(kept != options, "the saved options were not read back");
+            const MVNPtr<IMissionOptions> stored = again->GetDefaultMissionOptions();
+            Require(stored && stored->GetMissilesEffectiveness() == 17, "the saved options did not load");
+        }
         Require(plane->RemoveCustomPayload(strike.get(), plane->GetCustomPayloads(strike.get())->Find("{fuzz}").get()),
                 "the saved payload could not be removed");
     }

@@ -1,7 +1,5 @@
 #include "mission/mission.h"
 
-#include "forces/subgroup.h"
-
 #include <utility>
 
 #include "core/concrete_collections.h"
@@ -59,15 +57,16 @@ bool CMission::FinalConstruct()
 
 void CMission::FinalRelease()
 {
-    ReleaseNetPlayers();
-    ReleaseTargetLists();
+    UnbindForces();
     registry_->ClearAll();
     TearDownRuntimeBossInfo(registry_.get());
 }
 
-// A net player and the plane it flies hold each other; the mission's end
-// unbinds them. Teardown must not throw, so a broken walk stops it.
-void CMission::ReleaseNetPlayers() noexcept
+// A net player and the plane it flies hold each other, and so do two groups
+// whose subgroups target each other (through the target infos of their route
+// points); the mission's end unbinds them. Teardown must not throw, so a
+// broken walk stops it.
+void CMission::UnbindForces() noexcept
 {
     try {
         for (const MVNPtr<ICoalition>& coalition : {red_, blue_}) {
@@ -79,7 +78,11 @@ void CMission::ReleaseNetPlayers() noexcept
                 for (std::int32_t g = 1; groups && g <= groups->GetCount(); ++g) {
                     const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
                     for (std::int32_t s = 1; subGroups && s <= subGroups->GetCount(); ++s) {
-                        const MVNPtr<IUnits> units = subGroups->GetItem(s)->GetAllUnits();
+                        const MVNPtr<ISubGroup> subGroup = subGroups->GetItem(s);
+                        const MVNPtr<ITargetInfos> targets = subGroup->GetAllTargetInfos();
+                        for (std::int32_t t = 1; targets && t <= targets->GetCount(); ++t)
+                            targets->GetItem(t)->Target = nullptr;
+                        const MVNPtr<IUnits> units = subGroup->GetAllUnits();
                         for (std::int32_t u = 1; units && u <= units->GetCount(); ++u) {
                             const MVNPtr<IPlane> plane = MVNPtr<IPlane>(units->GetItem(u));
                             if (plane && plane->NetPlayer && plane->NetPlayer->GetUnit() == MVNPtr<IUnit>(plane))
@@ -88,30 +91,6 @@ void CMission::ReleaseNetPlayers() noexcept
                                 plane->NetPlayer = nullptr;
                         }
                     }
-                }
-            }
-        }
-    } catch (...) {
-    }
-}
-
-// A subgroup's targets hold their world objects, among them other groups:
-// two groups targeting each other hold each other through them, so the
-// mission's end lets every subgroup's targets go.
-void CMission::ReleaseTargetLists() noexcept
-{
-    try {
-        for (const MVNPtr<ICoalition>& coalition : {red_, blue_}) {
-            if (!coalition || !coalition->Countries)
-                continue;
-            const MVNPtr<ICountries> countries = coalition->Countries;
-            for (std::int32_t c = 1; c <= countries->GetCount(); ++c) {
-                const MVNPtr<IGroups> groups = countries->GetItem(c)->GetGroups(kAllGroupsSelector);
-                for (std::int32_t g = 1; groups && g <= groups->GetCount(); ++g) {
-                    const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
-                    for (std::int32_t s = 1; subGroups && s <= subGroups->GetCount(); ++s)
-                        if (auto* subGroup = dynamic_cast<CSubGroup*>(subGroups->GetItem(s).get()))
-                            subGroup->ReleaseTargets();
                 }
             }
         }

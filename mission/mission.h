@@ -60,8 +60,7 @@ public:
 private:
     // One mission airport per handbook airport, in handbook order.
     void BuildAirports();
-    void ReleaseNetPlayers() noexcept;
-    void ReleaseTargetLists() noexcept;
+    void UnbindForces() noexcept;
     void Adopt(MVNPtr<ICoalition>& member, ICoalition* coalition);
     MVNPtr<ICoalition> MakeCoalition(std::int32_t side, ICoalitionBosses* bosses);
 

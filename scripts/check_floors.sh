@@ -2,7 +2,8 @@
 # Checks the floor order of the sources: a folder includes only itself and
 # the folders listed before it, never one above. Public headers under
 # include/ include only other public headers ("mervane/..."), which every
-# folder may use. tests/, bench/ and fuzz/ may include anything.
+# folder may use; the programs in tools/ use nothing else. tests/, bench/
+# and fuzz/ may include anything.
 #   scripts/check_floors.sh [ROOT]   (ROOT defaults to the repository)
 # Prints each include that breaks the order and exits 1 when there is one.
 set -euo pipefail
@@ -52,6 +53,13 @@ fi
         next
       if (!(to in level) || index(target, "/") == 0) {
         print where ": write includes as \"folder/file.h\" from the repository root"
+        bad = 1
+        next
+      }
+      # The programs reach the library as any host does: through its
+      # public headers only.
+      if (from == "tools" && to != "tools") {
+        print where ": tools/ includes only public headers (\"mervane/...\") and its own files"
         bad = 1
         next
       }

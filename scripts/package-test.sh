@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the library alone (no tests, no benchmarks) into build-package/,
-# installs it into a temporary prefix and builds the host program of
+# Builds the library and the console programs (no tests, no benchmarks) into
+# build-package/, installs them into a temporary prefix, runs the installed
+# programs and builds the host program of
 # tests/package/ against that prefix only: once through find_package(Mervane)
 # and once through pkg-config. Fails when the installed package names the
 # source or build tree, when the host sees the source tree's headers, or when
@@ -38,6 +39,19 @@ if grep -rlF "$source_dir" "$(dirname "$config")" "$pc" "$prefix/include" ||
    readelf -d "$libdir/libMervane.so" | grep -F "$source_dir"; then
   fail "installed files name the source or build tree"
 fi
+
+# The programs stand beside the library and run against the installed one.
+for program in unspool enspool; do
+  [[ -x "$prefix/bin/$program" ]] || fail "$program not installed"
+  loaded="$(ldd "$prefix/bin/$program" | awk '$1 == "libMervane.so.0" { print $3 }')"
+  [[ -n "$loaded" && "$(realpath "$loaded")" == "$(realpath "$libdir/libMervane.so.0")" ]] ||
+    fail "$program does not load the installed libMervane.so.0"
+  if readelf -d "$prefix/bin/$program" | grep -F "$source_dir"; then
+    fail "$program names the source or build tree"
+  fi
+done
+[[ "$("$prefix/bin/unspool")" == $'\tUsage: unspool.exe "campaign file"' ]] ||
+  fail "the installed unspool does not run"
 
 # The host is built from a copy outside the source tree.
 cp -r tests/package "$work/consumer"

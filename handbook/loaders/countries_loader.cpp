@@ -1,5 +1,7 @@
 #include "handbook/loaders/countries_loader.h"
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -30,6 +32,13 @@ bool HasCategory(ICategories& categories, std::string_view clsid)
 // this is decided once per load for each object found. Keyed by the object,
 // not the CLSID text, so that a later registration under the same CLSID gets
 // its own decision; the entries hold their objects, so no address is reused.
+//
+// With the library's own service the lookups themselves are kept too, by
+// CLSID text, in tables small enough to stay in the cache: a large handbook
+// names each type once per country, and each lookup in the handbook's own
+// tables is a walk through memory far apart. Only this section registers
+// anything meanwhile (countries and call signs), and it forgets the text of
+// each CLSID it registers; paint schemes are not registered here at all.
 class UnitDecisions {
 public:
     struct Decision {
@@ -38,32 +47,77 @@ public:
         bool isStatic = false;
     };
 
-    const Decision& For(MVNPtr<IShared> object)
+    explicit UnitDecisions(IWLService* service) : service_(service), byText_(IsOwnService(service)) {}
+
+    // The decision for the "CLSID" of the element at the cursor; null when
+    // it names nothing.
+    const Decision* ForEntry(XMLparser& parser)
     {
-        if (const auto known = decisions_.find(object.get()); known != decisions_.end())
+        if (!byText_)
+            return For(FindObjectNamedBy(parser, service_, "CLSID"));
+        const std::string_view clsid = AttributeView(parser, "CLSID");
+        if (const auto known = texts_.find(clsid); known != texts_.end())
             return known->second;
+        const Decision* decision = For(FindObjectNamedBy(parser, service_, "CLSID"));
+        texts_.emplace(std::string(clsid), decision);
+        return decision;
+    }
+
+    MVNPtr<IPaintScheme> PaintScheme(XMLparser& parser)
+    {
+        if (!byText_)
+            return FindPaintSchemeNamedBy(parser, service_, "CLSID");
+        const std::string_view clsid = AttributeView(parser, "CLSID");
+        if (const auto known = schemes_.find(clsid); known != schemes_.end())
+            return known->second;
+        MVNPtr<IPaintScheme> scheme = FindPaintSchemeNamedBy(parser, service_, "CLSID");
+        schemes_.emplace(std::string(clsid), scheme);
+        return scheme;
+    }
+
+    // What the CLSID finds changes: a registration under it follows.
+    void Forget(const std::string& clsid)
+    {
+        if (const auto known = texts_.find(std::string_view(clsid)); known != texts_.end())
+            texts_.erase(known);
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
+    const Decision* For(MVNPtr<IShared> object)
+    {
+        if (!object)
+            return nullptr;
+        if (const auto known = decisions_.find(object.get()); known != decisions_.end())
+            return &known->second;
         Decision decision;
         decision.unit = MVNPtr<IUnitSpecification>(object);
         decision.isStatic = decision.unit && HasCategory(*decision.unit->GetCategories(), kStaticCategoryClsid);
         IShared* key = object.get();
         decision.object = std::move(object);
-        return decisions_.emplace(key, std::move(decision)).first->second;
+        return &decisions_.emplace(key, std::move(decision)).first->second;
     }
 
-private:
+    IWLService* service_;
+    bool byText_;
     std::unordered_map<IShared*, Decision> decisions_;
+    std::unordered_map<std::string, const Decision*, TextHash, std::equal_to<>> texts_;
+    std::unordered_map<std::string, MVNPtr<IPaintScheme>, TextHash, std::equal_to<>> schemes_;
 };
 
-void ReadUnitEntry(XMLparser& parser, IWLService* service, UnitDecisions& decisions, ICountrySpecification& country,
+void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, ICountrySpecification& country,
                    IUnitSpecifications& group, IUnitSpecifications& statics)
 {
     // An entry naming no unit type is skipped, as every other unresolved
     // reference of the handbook is.
-    MVNPtr<IShared> found = FindObjectNamedBy(parser, service, "CLSID");
-    if (!found)
+    const UnitDecisions::Decision* decision = decisions.ForEntry(parser);
+    if (!decision)
         return;
-    const UnitDecisions::Decision& decision = decisions.For(std::move(found));
-    IUnitSpecification* unit = decision.unit.get();
+    IUnitSpecification* unit = decision->unit.get();
     if (!unit)
         return;
     // The country's list for the unit is made on request anyway; it is
@@ -71,14 +125,14 @@ void ReadUnitEntry(XMLparser& parser, IWLService* service, UnitDecisions& decisi
     if (EnterChild(parser, "ColorSchemes")) {
         const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit);
         ForEachChild(parser, "ColorScheme", [&] {
-            const MVNPtr<IPaintScheme> scheme = FindPaintSchemeNamedBy(parser, service, "CLSID");
+            const MVNPtr<IPaintScheme> scheme = decisions.PaintScheme(parser);
             if (scheme)
                 schemes->Add(scheme.get());
         });
         parser.pop();
     }
     // A static unit type is offered only as a static object.
-    if (!decision.isStatic)
+    if (!decision->isStatic)
         group.Add(unit);
     statics.Add(unit);
 }
@@ -92,6 +146,7 @@ void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decision
     country->ShortName = parser.get_attr_str("ShortName");
     country->WorldTypeID = ReadLong(parser, "WorldID");
     country->Flag->Name = parser.get_attr_str("flag");
+    decisions.Forget(country->CLSID);
     service->RegisterObject(country->CLSID, country.get());
     countries.Add(country.get());
 
@@ -100,7 +155,7 @@ void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decision
         ForEachChild(parser, nullptr, [&] {
             const MVNPtr<IUnitSpecifications> group = country->GetUnitSpecifications(parser.get_attr_str("CATID"));
             ForEachChild(parser, nullptr,
-                         [&] { ReadUnitEntry(parser, service, decisions, *country, *group, *statics); });
+                         [&] { ReadUnitEntry(parser, decisions, *country, *group, *statics); });
         });
         parser.pop();
     }
@@ -111,6 +166,7 @@ void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decision
             const MVNPtr<CCallSign> callSign = MakeInstance<CCallSign>();
             callSign->Name = parser.get_text();
             callSign->CLSID = parser.get_attr_str("CLSID");
+            decisions.Forget(callSign->CLSID);
             service->RegisterObject(callSign->CLSID, callSign.get());
             callSign->WorldTypeID = ReadLong(parser, "ID");
             callSigns->Add(callSign.get());
@@ -126,7 +182,7 @@ CCountriesLoader::~CCountriesLoader() = default;
 bool CCountriesLoader::Load(XMLparser& parser, IWLService* service)
 {
     const MVNPtr<ICountrySpecifications> countries = service->GetCountrySpecifications();
-    UnitDecisions decisions;
+    UnitDecisions decisions(service);
     ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries); });
     return true;
 }

@@ -22,6 +22,8 @@ CWorldService* OwnService(IWLService* service)
 
 }  // namespace
 
+bool IsOwnService(IWLService* service) { return OwnService(service) != nullptr; }
+
 MVNPtr<IShared> FindObjectNamedBy(XMLparser& parser, IWLService* service, const char* name)
 {
     if (CWorldService* own = OwnService(service))

@@ -23,6 +23,10 @@ MVNPtr<IPaintScheme> FindPaintSchemeNamedBy(XMLparser& parser, IWLService* servi
 template <class T>
 MVNPtr<T> FindObjectNamedByAs(XMLparser& parser, IWLService* service, const char* name);
 
+// True for the library's own service, whose lookups answer the same until
+// something is registered; false for any other, derived ones included.
+bool IsOwnService(IWLService* service);
+
 // Flags are set only by exactly "yes"; anything else leaves them as they are.
 void ReadYesFlag(XMLparser& parser, const char* name, bool& flag);
 // Absent or empty attributes read as 0.

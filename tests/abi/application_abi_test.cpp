@@ -40,6 +40,33 @@ TEST(ApplicationAbiTest, LoadsTheSampleHandBookAndCustomData)
     EXPECT_EQ(kept->GetRef(), 2) << "the test's two pointers alone hold the custom data";
 }
 
+TEST(ApplicationAbiTest, LoadsTheSampleMission)
+{
+    const MVNPtr<IApplication> application = CreateApplication();
+    ASSERT_TRUE(application->GetWLService()->LoadHandBook(kSamples + "/MEInit.xml"));
+    ASSERT_TRUE(application->GetCustomData()->LoadCustomData(kSamples + "/MECustom.xml"));
+    const MVNPtr<IMission> mission = application->GetMissionFileSerializer()->LoadMission(kSamples + "/rich.mis");
+    ASSERT_TRUE(mission);
+    EXPECT_EQ(mission->Title, "Harbour Storm");
+
+    const MVNPtr<ICountries> red = mission->GetRedCoalition()->Countries;
+    ASSERT_EQ(red->GetCount(), 1);
+    EXPECT_EQ(red->GetItem(1)->Specification->Name, "Arvenia");
+    const MVNPtr<IGroups> groups = red->GetItem(1)->GetGroups(2);
+    ASSERT_EQ(groups->GetCount(), 1);
+    const MVNPtr<ISubGroups> flights = groups->GetItem(1)->GetSubGroups();
+    ASSERT_EQ(flights->GetCount(), 1);
+    const MVNPtr<IAssistant> assistant(application);
+    EXPECT_EQ(assistant->GetSubGroupSummary(flights->GetItem(1).get()), "Stormcrest V-12/2");
+
+    // The strike's own payload comes back with the mission, not the user's data.
+    const MVNPtr<IPlane> lead(flights->GetItem(1)->GetAllUnits()->GetItem(1));
+    ASSERT_TRUE(lead);
+    EXPECT_EQ(lead->GetPayload()->Name, "Wisp and Lance");
+    EXPECT_EQ(lead->GetPayload()->GetItems()->GetCount(), 3);
+    EXPECT_FALSE(lead->GetPayload()->CLSID.empty());
+}
+
 // A mission of the sample world, saved and read back through the
 // application's serializer: a flight of the user's allies carrying a custom
 // payload of the sample custom data.

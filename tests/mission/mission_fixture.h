@@ -14,14 +14,15 @@
 #include "handbook/world_service.h"
 #include "mission/mission.h"
 #include "support/process_fixture.h"
+#include "support/sample_missions.h"
 #include "world/category_kinds.h"
 #include "mervane/interfaces.h"
 
 namespace mervane::testing {
 
-inline constexpr const char* kArvenia = "{65E71DE9-36C5-4AA9-8B31-DFEAC39194D1}";
-inline constexpr const char* kDuskland = "{AC57CE78-370F-4805-9F04-57181565FD5A}";
-inline constexpr const char* kMiravel = "{F230B2DB-335D-4E6B-8F7C-9B997D38E03A}";
+using samples::kArvenia;
+using samples::kDuskland;
+using samples::kMiravel;
 inline constexpr const char* kStormcrest = "Stormcrest V-12";
 inline constexpr const char* kIronwing = "Ironwing B-40";
 

@@ -94,6 +94,31 @@ TEST_F(MissionOwnershipTest, ReleasingAMissionFreesItsForces)
     ExpectAllFreed();
 }
 
+TEST_F(MissionOwnershipTest, GroupsThatTargetEachOtherAreFreedWithTheMission)
+{
+    {
+        const MVNPtr<ICoalition> sides[] = {mission->GetRedCoalition(), mission->GetBlueCoalition()};
+        const MVNPtr<IGroup> groups[] = {Group(*Country(*sides[0], kArvenia)), Group(*Country(*sides[1], kDuskland))};
+        MVNPtr<ISubGroup> flights[2];
+        MVNPtr<IRoutePoint> points[2];
+        for (int i = 0; i < 2; ++i) {
+            flights[i] = SubGroup(*groups[i]);
+            const MVNPtr<IUnit> unit = Unit(*flights[i]);
+            MVNPtr<IAttributesKeeper>(unit->Commander)->SetObjectAttribute("token", MakeInstance<Token>(&deaths).get());
+            ++tokens;
+            points[i] = groups[i]->GetRoute()->AppendRoutePoint();
+            ASSERT_TRUE(points[i]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const MVNPtr<ITargetInfo> other = sides[i]->GetTargetInfo(groups[1 - i].get());
+            ASSERT_TRUE(flights[i]->AddTargetInfoAt(points[i].get(), other.get()));
+        }
+        registries.push_back(mission->GetRuntimeBossInfo());
+    }
+    mission.Reset();
+    ExpectAllFreed();
+}
+
 TEST_F(MissionOwnershipTest, ReleasingACampaignFreesEveryStageAndMission)
 {
     MVNPtr<CCampaign> campaign = Campaign(3);

@@ -1,0 +1,3 @@
+#include "tools/own.h"
+#include "mervane/interfaces.h"
+#include "mission/below.h"

@@ -1,0 +1,395 @@
+"""End-to-end tests of the console programs unspool and enspool.
+
+Each test runs the programs in a fresh temporary folder holding the sample
+handbook, compares their standard output byte for byte, their exit status
+and the files they leave, and reads what they wrote back through
+campaign_probe (the library) and through olefile (an independent reader of
+compound files).
+
+    check_tools.py --unspool PATH --enspool PATH --probe PATH --data DIR [unittest args]
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+import olefile
+
+PROGRAMS = {}
+HANDBOOK_MESSAGE = b"Put MEInit.xml and MECustom in .\\\n"
+LOCKED_MESSAGE = b"Campaign is protected by password!\n"
+FAILURE = 255  # exit(-1)
+
+
+class Folder:
+    """A scratch folder with the sample handbook and custom data in it."""
+
+    def __init__(self, handbook=True):
+        self.path = tempfile.mkdtemp(prefix="mervane-tools-")
+        if handbook:
+            for name in ("MEInit.xml", "MECustom.xml"):
+                source = os.path.join(PROGRAMS["data"], name)
+                if os.path.exists(source):
+                    shutil.copy(source, self.path)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def write(self, name, data):
+        with open(self.file(name), "wb") as out:
+            out.write(data)
+
+    def read(self, name):
+        with open(self.file(name), "rb") as source:
+            return source.read()
+
+    def listing(self):
+        found = set()
+        for root, dirs, files in os.walk(self.path):
+            for name in dirs + files:
+                found.add(os.path.relpath(os.path.join(root, name), self.path))
+        return found
+
+    def run(self, program, *args):
+        """Runs a program here; answers (status, stdout). Nothing may reach
+        standard error: the programs report on standard output only, and a
+        sanitizer report lands there."""
+        done = subprocess.run([PROGRAMS[program], *args], cwd=self.path,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        if done.stderr:
+            raise AssertionError("%s %s wrote to standard error:\n%s"
+                                 % (program, " ".join(args), done.stderr.decode(errors="replace")))
+        return done.returncode, done.stdout
+
+    def probe(self, *args):
+        status, out = self.run("probe", *args)
+        if status != 0:
+            raise AssertionError("campaign_probe %s failed" % " ".join(args))
+        return out
+
+    def mission(self, name, title):
+        self.probe("mission", name, title)
+
+    def series(self, base, numbers):
+        for n in numbers:
+            self.mission("%s_%d.mis" % (base, n), "mission %d" % n)
+
+    def campaign(self, name):
+        """The campaign file as the library reads it back."""
+        fields = {"missions": []}
+        for line in self.probe("show", name).decode().splitlines():
+            key, *values = line.split(" ")
+            if key == "stages":
+                fields[key] = int(values[0])
+                continue
+            decoded = [b"" if v == "-" else bytes.fromhex(v) for v in values]
+            if key == "mission":
+                fields["missions"].append(tuple(decoded))
+            else:
+                fields[key] = decoded[0]
+        return fields
+
+    def mission_title(self, name):
+        line = self.probe("show-mission", name).decode().split(" ")
+        return b"" if line[1] == "-" else bytes.fromhex(line[1])
+
+
+class ProgramTest(unittest.TestCase):
+    handbook = True
+
+    def setUp(self):
+        self.folder = Folder(self.handbook)
+        self.addCleanup(self.folder.remove)
+
+    def assertRun(self, expected_status, expected_out, program, *args):
+        status, out = self.folder.run(program, *args)
+        self.assertEqual((status, out), (expected_status, expected_out),
+                         "%s %s" % (program, " ".join(args)))
+
+    def assertWritesNothing(self, expected_status, expected_out, program, *args):
+        before = self.folder.listing()
+        self.assertRun(expected_status, expected_out, program, *args)
+        self.assertEqual(self.folder.listing(), before)
+
+
+class Usage(ProgramTest):
+    handbook = False
+
+    def test_a_wrong_argument_count_prints_the_usage_and_ends_with_0(self):
+        unspool = b'\tUsage: unspool.exe "campaign file"\n'
+        enspool = (b'\tUsage: enspool.exe "base"\n'
+                   b"\t\tget all files base_1.mis base_2.mis ... base_N.mis\n"
+                   b"\t\tand make base.cmp\n")
+        for program, text in (("unspool", unspool), ("enspool", enspool)):
+            for args in ((), ("a", "b"), ("a", "b", "c")):
+                with self.subTest(program=program, args=args):
+                    self.assertWritesNothing(0, text, program, *args)
+
+
+class Loading(ProgramTest):
+    def test_without_a_loadable_handbook_both_programs_stop_with_the_message(self):
+        for handbook in (None, b"", b"<Talvex_Registry", b"not xml at all"):
+            if handbook is None:
+                os.remove(self.folder.file("MEInit.xml"))
+            else:
+                self.folder.write("MEInit.xml", handbook)
+            for program, arg in (("unspool", "camp.cmp"), ("enspool", "camp")):
+                with self.subTest(program=program, handbook=handbook):
+                    self.assertWritesNothing(FAILURE, HANDBOOK_MESSAGE, program, arg)
+
+
+class Builder(ProgramTest):
+    def test_missing_or_damaged_custom_data_does_not_stop_the_programs(self):
+        if os.path.exists(self.folder.file("MECustom.xml")):
+            os.remove(self.folder.file("MECustom.xml"))
+        self.folder.series("camp", [1, 2])
+        for custom in (None, b"<MECustom", b"<MECustom/>"):
+            if custom is not None:
+                self.folder.write("MECustom.xml", custom)
+            with self.subTest(custom=custom):
+                self.assertRun(0, b"", "enspool", "camp")
+                self.assertEqual(self.folder.campaign("camp.cmp")["stages"], 2)
+                self.assertRun(0, b"", "unspool", "camp.cmp")
+            if custom is not None:
+                self.assertEqual(self.folder.read("MECustom.xml"), custom,
+                                 "the programs never write the custom data")
+
+    def test_the_series_ends_at_the_first_missing_mission(self):
+        self.folder.series("camp", [1, 2, 4])
+        self.assertRun(0, b"", "enspool", "camp")
+        campaign = self.folder.campaign("camp.cmp")
+        self.assertEqual(campaign["stages"], 2)
+        self.assertEqual([m[0] for m in campaign["missions"]], [b"mission 1", b"mission 2"])
+
+    def test_without_a_first_mission_nothing_is_written(self):
+        self.folder.series("camp", [2, 3])
+        self.folder.write("camp_title.txt", b"Title")
+        self.assertWritesNothing(0, b"", "enspool", "camp")
+
+    def test_a_file_that_is_no_mission_ends_the_series(self):
+        self.folder.series("camp", [1, 3])
+        self.folder.write("camp_2.mis", b"this is not a mission file")
+        self.assertRun(0, b"", "enspool", "camp")
+        self.assertEqual(self.folder.campaign("camp.cmp")["stages"], 1)
+
+    def test_title_and_result_description_come_from_the_text_files(self):
+        long_line = bytes((65 + i % 26) for i in range(6000))
+        cases = [
+            # title file, description file, title, result description
+            (b"Operation Tern", b"All went well.", b"Operation Tern", b"All went well."),
+            (b"First line\nSecond line\n", b"Line one\nLine two\r\nLine three\n",
+             b"First line", b"Line one\nLine two\r\nLine three\n"),
+            (b"Written elsewhere\r\nNext\r\n", b"", b"Written elsewhere", b""),
+            (long_line + b"\nrest", b"x", long_line[:4999], b"x"),
+            (long_line[:4999] + b"\n", b"x", long_line[:4999], b"x"),
+            (b"\nSecond line", b"cut\0here", b"", b"cut"),
+            (b"Mid\0title", b"\0", b"Mid", b""),
+            (None, None, b"", b""),
+        ]
+        self.folder.series("camp", [1])
+        for title, description, want_title, want_result in cases:
+            with self.subTest(title=title[:40] if title else title, description=description):
+                for name, data in (("camp_title.txt", title), ("camp_descr.txt", description)):
+                    if data is None:
+                        os.remove(self.folder.file(name))
+                    else:
+                        self.folder.write(name, data)
+                self.assertRun(0, b"", "enspool", "camp")
+                campaign = self.folder.campaign("camp.cmp")
+                self.assertEqual(campaign["title"], want_title)
+                self.assertEqual(campaign["result"], want_result)
+                self.assertEqual(campaign["description"], b"")
+
+    def test_a_base_name_with_a_folder_reads_and_writes_there(self):
+        os.mkdir(self.folder.file("series"))
+        self.folder.series("series/camp", [1, 2])
+        self.folder.write("series/camp_title.txt", b"In a folder")
+        self.assertRun(0, b"", "enspool", "series/camp")
+        campaign = self.folder.campaign("series/camp.cmp")
+        self.assertEqual((campaign["stages"], campaign["title"]), (2, b"In a folder"))
+
+    def test_olefile_reads_the_campaign_file(self):
+        self.folder.series("camp", [1, 2, 3])
+        self.folder.write("camp_title.txt", b"Read elsewhere\nnot this")
+        self.folder.write("camp_descr.txt", b"Two lines\nof result\n")
+        self.assertRun(0, b"", "enspool", "camp")
+        path = self.folder.file("camp.cmp")
+        self.assertTrue(olefile.isOleFile(path))
+        with olefile.OleFileIO(path) as ole:
+            self.assertEqual(ole.get_type("Talvex_Campaign"), olefile.STGTY_STREAM)
+            self.assertEqual(ole.get_type("Talvex_World_States"), olefile.STGTY_STORAGE)
+            root = ElementTree.fromstring(ole.openstream("Talvex_Campaign").read())
+        self.assertEqual(root.tag, "Talvex_Campaign")
+        campaign = root.find("Objects/Campaigns/Campaign")
+        self.assertEqual(campaign.get("ID"), root.get("CampaignID"))
+        self.assertEqual(campaign.get("Title"), "Read elsewhere")
+        self.assertEqual(campaign.get("ResultDescription"), "Two lines\nof result\n")
+        self.assertEqual(campaign.get("Description"), "")
+        stages = {stage.get("ID"): stage.get("MissionID") for stage in root.iter("Stage")
+                  if stage.get("MissionID")}
+        missions = {mission.get("ID"): mission.get("Title")
+                    for mission in root.findall("Objects/Missions/Mission")}
+        order = [missions[stages[stage.get("ID")]] for stage in campaign.findall("Stage")]
+        self.assertEqual(order, ["mission 1", "mission 2", "mission 3"])
+
+    def test_a_campaign_that_cannot_be_saved_is_reported(self):
+        self.folder.series("camp", [1])
+        os.mkdir(self.folder.file("camp.cmp"))
+        self.assertRun(FAILURE, b"Cannot write camp.cmp\n", "enspool", "camp")
+        self.assertTrue(os.path.isdir(self.folder.file("camp.cmp")))
+
+
+class Splitter(ProgramTest):
+    def make_campaign(self, name, count=2, *options):
+        missions = []
+        for n in range(1, count + 1):
+            missions.append("m%d.mis" % n)
+            self.folder.mission(missions[-1], "stage %d" % n)
+        self.folder.probe("campaign", name, *options, *missions)
+        for mission in missions:
+            os.remove(self.folder.file(mission))
+
+    def test_the_files_are_named_from_the_campaign_file(self):
+        cases = [
+            ("camp.cmp", "camp"),
+            ("camp", "camp"),
+            ("a.cmp.cmp", "a.cmp"),
+            ("x.cmpy", "xy"),
+            ("old.cmp/camp.cmp", "old.cmp/camp"),
+            ("old.cmp/camp", "old.cmp/camp"),
+            ("CAMP.CMP", "CAMP.CMP"),
+        ]
+        os.mkdir(self.folder.file("old.cmp"))
+        for name, base in cases:
+            with self.subTest(name=name):
+                self.make_campaign(name, 2, "--title", "T " + name, "--result", "R " + name)
+                before = self.folder.listing()
+                self.assertRun(0, b"", "unspool", name)
+                made = self.folder.listing() - before
+                want = {base + suffix for suffix in ("_1.mis", "_2.mis", "_title.txt", "_descr.txt")}
+                self.assertEqual(made, want)
+                self.assertEqual(self.folder.mission_title(base + "_2.mis"), b"stage 2")
+                self.assertEqual(self.folder.read(base + "_title.txt"), b"T " + name.encode())
+                self.assertEqual(self.folder.read(base + "_descr.txt"), b"R " + name.encode())
+                for path in want:
+                    os.remove(self.folder.file(path))
+
+    def test_empty_texts_give_empty_files_and_old_files_are_replaced(self):
+        self.make_campaign("camp.cmp", 1)
+        self.folder.write("camp_title.txt", b"an older and longer title")
+        self.assertRun(0, b"", "unspool", "camp.cmp")
+        self.assertEqual(self.folder.read("camp_title.txt"), b"")
+        self.assertEqual(self.folder.read("camp_descr.txt"), b"")
+
+    def test_a_campaign_locked_by_its_first_mission_writes_nothing(self):
+        self.make_campaign("camp.cmp", 3, "--password", "secret")
+        self.assertEqual(self.folder.campaign("camp.cmp")["missions"][0][1], b"secret")
+        self.assertWritesNothing(FAILURE, LOCKED_MESSAGE, "unspool", "camp.cmp")
+
+    def test_what_is_no_campaign_writes_nothing_and_fails(self):
+        self.folder.write("text.cmp", b"just some text\n")
+        self.folder.write("empty.cmp", b"")
+        self.folder.mission("mission.cmp", "a mission, not a campaign")
+        self.folder.probe("campaign", "stageless.cmp", "--title", "No stages")
+        cases = [
+            ("text.cmp", b"Cannot load campaign text.cmp\n"),
+            ("empty.cmp", b"Cannot load campaign empty.cmp\n"),
+            ("missing.cmp", b"Cannot load campaign missing.cmp\n"),
+            ("mission.cmp", b"Cannot load campaign mission.cmp\n"),
+            ("stageless.cmp", b"Campaign stageless.cmp has no stages\n"),
+        ]
+        for name, message in cases:
+            with self.subTest(name=name):
+                self.assertWritesNothing(FAILURE, message, "unspool", name)
+
+    def test_files_that_cannot_be_written_are_named_and_the_rest_is_written(self):
+        self.make_campaign("camp.cmp", 3, "--title", "T", "--result", "R")
+        os.mkdir(self.folder.file("camp_2.mis"))
+        os.mkdir(self.folder.file("camp_title.txt"))
+        self.assertRun(FAILURE, b"Cannot write camp_2.mis\nCannot write camp_title.txt\n",
+                       "unspool", "camp.cmp")
+        self.assertEqual(self.folder.mission_title("camp_1.mis"), b"stage 1")
+        self.assertEqual(self.folder.mission_title("camp_3.mis"), b"stage 3")
+        self.assertEqual(self.folder.read("camp_descr.txt"), b"R")
+        self.assertTrue(os.path.isdir(self.folder.file("camp_2.mis")))
+        leftovers = [n for n in self.folder.listing() if n.endswith(".part")]
+        self.assertEqual(leftovers, [])
+
+    def test_olefile_reads_the_mission_files(self):
+        self.make_campaign("camp.cmp", 2)
+        self.assertRun(0, b"", "unspool", "camp.cmp")
+        for name in ("camp_1.mis", "camp_2.mis"):
+            with olefile.OleFileIO(self.folder.file(name)) as ole:
+                root = ElementTree.fromstring(ole.openstream("Talvex_Mission").read())
+            self.assertEqual(root.tag, "Talvex_Mission")
+
+
+class RoundTrip(ProgramTest):
+    def sample_series(self):
+        """The sample campaign series of data/, or one made here."""
+        data = PROGRAMS["data"]
+        found = sorted(n for n in os.listdir(data) if n.startswith("demo_"))
+        if "demo_1.mis" in found:
+            for name in found:
+                shutil.copy(os.path.join(data, name), self.folder.path)
+        else:
+            self.folder.series("demo", [1, 2, 3])
+            self.folder.write("demo_title.txt", b"Operation Tern\n")
+            self.folder.write("demo_descr.txt", b"The convoy reached the harbour.\nTwo stages won.\n")
+        return "demo"
+
+    def test_unspool_then_enspool_keeps_stages_title_and_result(self):
+        base = self.sample_series()
+        self.assertRun(0, b"", "enspool", base)
+        first = self.folder.campaign(base + ".cmp")
+        self.assertGreaterEqual(first["stages"], 1)
+
+        os.mkdir(self.folder.file("split"))
+        shutil.move(self.folder.file(base + ".cmp"), self.folder.file("split/" + base + ".cmp"))
+        self.assertRun(0, b"", "unspool", "split/" + base + ".cmp")
+        self.assertEqual(self.folder.read("split/%s_title.txt" % base), first["title"])
+        self.assertEqual(self.folder.read("split/%s_descr.txt" % base), first["result"])
+        for n in range(1, first["stages"] + 1):
+            self.assertEqual(self.folder.mission_title("split/%s_%d.mis" % (base, n)),
+                             first["missions"][n - 1][0])
+        self.assertFalse(os.path.exists(self.folder.file("split/%s_%d.mis" % (base, first["stages"] + 1))))
+
+        self.assertRun(0, b"", "enspool", "split/" + base)
+        again = self.folder.campaign("split/" + base + ".cmp")
+        self.assertEqual(again, first)
+        self.assertEqual(again["description"], b"")
+
+        # Split once more: every mission comes out as the first split wrote it.
+        os.mkdir(self.folder.file("again"))
+        shutil.move(self.folder.file("split/" + base + ".cmp"), self.folder.file("again/" + base + ".cmp"))
+        self.assertRun(0, b"", "unspool", "again/" + base + ".cmp")
+        for n in range(1, first["stages"] + 1):
+            name = "%s_%d.mis" % (base, n)
+            self.assertEqual(mission_document(self.folder.file("again/" + name)),
+                             mission_document(self.folder.file("split/" + name)), name)
+
+
+def mission_document(path):
+    with olefile.OleFileIO(path) as ole:
+        return ole.openstream("Talvex_Mission").read()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("unspool", "enspool", "probe", "data"):
+        parser.add_argument("--" + name, required=True)
+    args, rest = parser.parse_known_args()
+    PROGRAMS.update({key: os.path.abspath(value) for key, value in vars(args).items()})
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,124 @@
+// enspool: builds a campaign file from a series of mission files
+// base_1.mis, base_2.mis, ... and the title and description text files.
+
+#include <cstdint>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "mervane/interfaces.h"
+#include "tools/handbook_files.h"
+
+namespace mervane::tools {
+namespace {
+
+// A title keeps at most this many characters of its line.
+constexpr std::size_t kTitleLength = 4999;
+
+void PrintUsage()
+{
+    std::cout << "\tUsage: enspool.exe \"base\"" << std::endl
+              << "\t\tget all files base_1.mis base_2.mis ... base_N.mis" << std::endl
+              << "\t\tand make base.cmp" << std::endl;
+}
+
+// Text up to the first NUL byte.
+std::string UpToNul(std::string text)
+{
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.resize(nul);
+    return text;
+}
+
+// The whole file as bytes; line ends stay as they are. Empty when it does not open.
+std::string ReadDescription(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    return UpToNul(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+}
+
+// The first line as a text-mode read gives it: without its line end ("\n",
+// or "\r\n" as written elsewhere), at most kTitleLength characters, up to
+// a NUL byte. Reads no further than it needs.
+std::string ReadTitle(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    std::string line;
+    bool ended = false;
+    char c = 0;
+    while (line.size() <= kTitleLength && file.get(c)) {
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        line.push_back(c);
+    }
+    if (ended && !line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.size() > kTitleLength)
+        line.resize(kTitleLength);
+    return UpToNul(std::move(line));
+}
+
+int BuildCampaign(int argc, char** argv)
+{
+    if (argc != 2) {
+        PrintUsage();
+        return 0;
+    }
+
+    const MVNPtr<IApplication> application = CreateApplication();
+    if (!LoadHandBookFiles(application.get()))
+        return -1;
+    const std::string base = argv[1];
+    const MVNPtr<ICampaign> campaign = application->CreateCampaign();
+
+    // The series ends at the first mission that is missing or does not load;
+    // whatever was read before it makes the campaign.
+    std::int32_t next = 1;
+    try {
+        for (;;) {
+            const std::string path = base + "_" + std::to_string(next) + ".mis";
+            const MVNPtr<IMission> mission = application->GetMissionFileSerializer()->LoadMission(path);
+            if (!mission)
+                break;
+            campaign->CreateStage()->SetMission(mission.get());
+            ++next;
+        }
+    } catch (...) {
+    }
+
+    campaign->ResultDescription = ReadDescription(base + "_descr.txt");
+    campaign->Title = ReadTitle(base + "_title.txt");
+
+    if (next > 1) {
+        const std::string path = base + ".cmp";
+        if (!application->GetCampaignFileSerializer()->SaveCampaign(path, campaign.get())) {
+            std::cout << "Cannot write " << path << std::endl;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace mervane::tools
+
+int main(int argc, char** argv)
+{
+    try {
+        return mervane::tools::BuildCampaign(argc, argv);
+    } catch (const std::exception& error) {
+        std::cout << "enspool failed: " << error.what() << std::endl;
+    } catch (...) {
+        std::cout << "enspool failed" << std::endl;
+    }
+    return -1;
+}
