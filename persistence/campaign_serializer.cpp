@@ -58,7 +58,14 @@ MVNPtr<ICampaign> CCampaignStateSerializer::ReadCampaignDocument(CompoundElement
         return {};
     CPersistenceContext context(&storage, parser, parser.get_curr_node());
     MVNPtr<ICampaign> campaign;
-    context.ReadById(static_cast<std::uint32_t>(id), campaign);
+    try {
+        context.ReadById(static_cast<std::uint32_t>(id), campaign);
+    } catch (...) {
+        context.UnbindReadTargets();
+        throw;
+    }
+    if (!campaign)
+        context.UnbindReadTargets();
     if (campaign) {
         const std::int32_t count = campaign->GetStages()->GetCount();
         for (std::int32_t i = 1; i <= count; ++i)

@@ -82,6 +82,14 @@ CPersistenceContext::CPersistenceContext(const RowRegistry& rows, CompoundElemen
 
 CPersistenceContext::~CPersistenceContext() = default;
 
+void CPersistenceContext::UnbindReadTargets() noexcept
+{
+    for (TypeState& state : types_)
+        for (auto& [id, object] : state.read)
+            if (auto* target = dynamic_cast<ITargetInfo*>(object.get()))
+                target->Target = nullptr;
+}
+
 bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held,
                                     std::uint32_t& id)
 {

@@ -108,6 +108,12 @@ public:
     // Always true.
     bool ReadStreamById(std::uint32_t id, MVNPtr<Stream>& stream);
 
+    // After a failed read: the target infos read so far let go of their
+    // objects. Groups that target each other hold each other through them,
+    // and a document that fails half-way leaves such groups outside any
+    // mission whose end would unbind them.
+    void UnbindReadTargets() noexcept;
+
     // The registry of the mission being read; set by the Mission row.
     IRuntimeBossInfo* MissionRegistry() const noexcept { return missionRegistry_.get(); }
     void SetMissionRegistry(IRuntimeBossInfo* registry) { missionRegistry_ = registry; }

@@ -99,9 +99,17 @@ MVNPtr<IMission> CMissionPersistor::ReadMissionDocument(CompoundElement* storage
         return {};
     CPersistenceContext context(storage, parser, parser.get_curr_node());
     MVNPtr<IMission> mission;
-    context.ReadById(static_cast<std::uint32_t>(id), mission);
-    if (mission)
-        mission->OnLoaded();
+    try {
+        context.ReadById(static_cast<std::uint32_t>(id), mission);
+    } catch (...) {
+        context.UnbindReadTargets();
+        throw;
+    }
+    if (!mission) {
+        context.UnbindReadTargets();
+        return {};
+    }
+    mission->OnLoaded();
     return mission;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzzers with clang (library instrumented, ASan and UBSan on)
+# Builds the fuzzers and the console programs with clang (library
+# instrumented, ASan and UBSan on)
 # into build-fuzz/ and runs each for ${FUZZ_SECONDS:-60} seconds: the XML
 # cursor on arbitrary documents, then the handbook load on arbitrary files
 # seeded with the sample handbook, then the compound-file reader on arbitrary
@@ -17,7 +18,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DMERVANE_FUZZ=ON -DMERVANE_TESTS=OFF -DMERVANE_BENCH=OFF
 cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer compound_fuzzer \
-  mission_file_fuzzer campaign_file_fuzzer custom_data_fuzzer
+  mission_file_fuzzer campaign_file_fuzzer custom_data_fuzzer unspool enspool
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 corpus="$build/corpus/xml"

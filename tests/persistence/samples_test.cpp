@@ -207,6 +207,24 @@ TEST_F(SampleFilesTest, TheRichSampleLoadsWhole)
     EXPECT_EQ(MVNPtr<IMissionIDKeeper>(added)->GetMissionID(), last + 1);
 }
 
+// A document that fails half-way (a number that does not convert, in the
+// last position) loads nothing and leaves nothing behind: groups read so far
+// that target each other stand in no mission whose end would unbind them.
+TEST_F(SampleFilesTest, ADocumentThatFailsHalfWayLeavesNothingBehind)
+{
+    for (const std::string& name : samples::SampleMissionNames()) {
+        SCOPED_TRACE(name);
+        std::string document = Document(Sample(name));
+        const std::size_t course = document.rfind("Course=\"");
+        ASSERT_NE(course, std::string::npos);
+        document[course + 8] = ':';
+        const MVNPtr<Stream> stream = CreateMemoryStream();
+        ASSERT_TRUE(stream->Write(document.data(), document.size(), nullptr));
+        stream->Seek(0, SeekOrigin::Begin, nullptr);
+        EXPECT_FALSE(persistor->ReadMissionStream(stream.get()));
+    }
+}
+
 // An independent reader of compound files reads every sample: each stream
 // whole, and the documents the library itself reads.
 TEST_F(SampleFilesTest, OlefileReadsEverySample)
