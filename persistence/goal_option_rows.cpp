@@ -1,27 +1,13 @@
 #include "mission/goal.h"
 #include "mission/options.h"
 #include "persistence/context.h"
+#include "persistence/row_support.h"
 #include "persistence/row_table.h"
 #include "xml/element_walk.h"
 
 namespace mervane {
 
 namespace {
-
-template <class T>
-std::uint32_t Written(CPersistenceContext& context, const MVNPtr<T>& object)
-{
-    std::uint32_t id = 0;
-    context.WriteOnce(object, id);
-    return id;
-}
-
-std::uint32_t ReadReference(XMLparser& parser, const char* name)
-{
-    std::int32_t id = 0;
-    parser.get_attr(name, id);
-    return static_cast<std::uint32_t>(id);
-}
 
 void BindToMission(CPersistenceContext& context, IShared* object)
 {
@@ -36,7 +22,7 @@ bool WriteGoal(CPersistenceContext& context, IMissionGoal& goal, std::uint32_t)
     MVNPtr<IVictoryConditions> conditions = goal.GetVictoryConditions();
     const std::int32_t count = conditions->GetCount();
     for (std::int32_t i = 1; i <= count; ++i) {
-        const std::uint32_t id = Written(context, conditions->GetItem(i));
+        const std::uint32_t id = WriteRef(context, conditions->GetItem(i));
         parser.create("VictoryCondition").set_attr("ID", id).pop();
     }
     return true;
@@ -55,7 +41,7 @@ bool FillGoal(CPersistenceContext& context, IMissionGoal& goal, std::uint32_t)
     goal.Description = parser.get_attr_str("Description");
     parser.get_attr("Captured", goal.Captured);
     std::vector<std::uint32_t> ids;
-    ForEachChild(parser, "VictoryCondition", [&] { ids.push_back(ReadReference(parser, "ID")); });
+    ForEachChild(parser, "VictoryCondition", [&] { ids.push_back(ReadId(parser, "ID")); });
     for (std::uint32_t id : ids) {
         MVNPtr<IVictoryCondition> condition;
         if (context.ReadById(id, condition) && condition)
@@ -67,7 +53,7 @@ bool FillGoal(CPersistenceContext& context, IMissionGoal& goal, std::uint32_t)
 bool WriteCondition(CPersistenceContext& context, IVictoryCondition& condition, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
-    parser.set_attr("TargetInfoID", Written(context, condition.GetTargetInfo()));
+    parser.set_attr("TargetInfoID", WriteRef(context, condition.GetTargetInfo()));
     // A condition without a target cannot be stored.
     if (condition.GetTargetInfo()->Action == 2)
         parser.set_attr("Status", condition.Status);
@@ -85,7 +71,7 @@ bool FillCondition(CPersistenceContext& context, IVictoryCondition& condition, s
 {
     XMLparser& parser = context.Parser();
     MVNPtr<ITargetInfo> target;
-    if (context.ReadById(ReadReference(parser, "TargetInfoID"), target) && target)
+    if (context.ReadById(ReadId(parser, "TargetInfoID"), target) && target)
         condition.SetTargetInfo(target.get());
     if (parser.is_attr_exist("Status"))
         parser.get_attr("Status", condition.Status);
@@ -95,8 +81,8 @@ bool FillCondition(CPersistenceContext& context, IVictoryCondition& condition, s
 bool WriteMissionOptions(CPersistenceContext& context, IMissionOptions& options, std::uint32_t)
 {
     MVNPtr<IPlayerOptions> player = options.GetPlayerOptions();
-    const std::uint32_t failures = Written(context, options.MissionFailures);
-    const std::uint32_t playerId = Written(context, player);
+    const std::uint32_t failures = WriteRef(context, options.MissionFailures);
+    const std::uint32_t playerId = WriteRef(context, player);
     context.Parser()
         .set_attr("MissilesEffectiveness", options.GetMissilesEffectiveness())
         .set_attr("WorldDensity", options.WorldDensity)
@@ -119,10 +105,10 @@ bool FillMissionOptions(CPersistenceContext& context, IMissionOptions& options, 
     options.SetMissilesEffectiveness(effectiveness);
     parser.get_attr("WorldDensity", options.WorldDensity).get_attr("UserID", options.UserID);
     MVNPtr<IPlayerOptions> player;
-    if (context.ReadById(ReadReference(parser, "PlayerOptionsID"), player) && player)
+    if (context.ReadById(ReadId(parser, "PlayerOptionsID"), player) && player)
         options.SetPlayerOptions(player.get());
     MVNPtr<IMissionFailures> failures;
-    if (context.ReadById(ReadReference(parser, "MissionFailuresID"), failures) && failures)
+    if (context.ReadById(ReadId(parser, "MissionFailuresID"), failures) && failures)
         options.MissionFailures = failures;
     return true;
 }

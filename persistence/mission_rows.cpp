@@ -1,6 +1,7 @@
 #include "mission/campaign.h"
 #include "mission/mission.h"
 #include "persistence/context.h"
+#include "persistence/row_support.h"
 #include "persistence/password_scramble.h"
 #include "persistence/row_table.h"
 #include "xml/element_walk.h"
@@ -22,32 +23,17 @@ bool ScramblePassword(std::string_view text, std::string* out)
 
 namespace {
 
-template <class T>
-std::uint32_t Written(CPersistenceContext& context, const MVNPtr<T>& object)
-{
-    std::uint32_t id = 0;
-    context.WriteOnce(object, id);
-    return id;
-}
-
-std::uint32_t ReadReference(XMLparser& parser, const char* name)
-{
-    std::int32_t id = 0;
-    parser.get_attr(name, id);
-    return static_cast<std::uint32_t>(id);
-}
-
 // Written, never read.
 constexpr const char* kVersion = "0.96";
 
 bool WriteMission(CPersistenceContext& context, IMission& mission, std::uint32_t id)
 {
     const bool readOnly = mission.IsReadOnly();
-    const std::uint32_t options = Written(context, mission.MissionOptions);
-    const std::uint32_t goal = Written(context, mission.MissionGoal);
-    const std::uint32_t meteo = Written(context, mission.Meteo);
-    const std::uint32_t blue = Written(context, mission.GetBlueCoalition());
-    const std::uint32_t red = Written(context, mission.GetRedCoalition());
+    const std::uint32_t options = WriteRef(context, mission.MissionOptions);
+    const std::uint32_t goal = WriteRef(context, mission.MissionGoal);
+    const std::uint32_t meteo = WriteRef(context, mission.Meteo);
+    const std::uint32_t blue = WriteRef(context, mission.GetBlueCoalition());
+    const std::uint32_t red = WriteRef(context, mission.GetRedCoalition());
     std::string scrambled;
     ScramblePassword(mission.GetPassword(), &scrambled);
     context.Parser()
@@ -85,7 +71,7 @@ MVNPtr<IMission> CreateMission(CPersistenceContext& context, std::uint32_t)
 MVNPtr<ICoalition> ReadSide(CPersistenceContext& context, const char* name, std::int32_t side)
 {
     MVNPtr<ICoalition> coalition;
-    if (context.ReadById(ReadReference(context.Parser(), name), coalition) && coalition)
+    if (context.ReadById(ReadId(context.Parser(), name), coalition) && coalition)
         coalition->WorldTypeID = side;
     return coalition;
 }
@@ -101,13 +87,13 @@ bool FillMission(CPersistenceContext& context, IMission& mission, std::uint32_t)
     if (MVNPtr<ICoalition> blue = ReadSide(context, "BlueCoalitionID", 2))
         mission.SetBlueCoalition(blue.get());
     MVNPtr<IMeteo> meteo;
-    if (context.ReadById(ReadReference(parser, "MeteoID"), meteo) && meteo)
+    if (context.ReadById(ReadId(parser, "MeteoID"), meteo) && meteo)
         mission.Meteo = meteo;
     MVNPtr<IMissionGoal> goal;
-    if (context.ReadById(ReadReference(parser, "MissionGoalID"), goal) && goal)
+    if (context.ReadById(ReadId(parser, "MissionGoalID"), goal) && goal)
         mission.MissionGoal = goal;
     MVNPtr<IMissionOptions> options;
-    if (context.ReadById(ReadReference(parser, "MissionOptionsID"), options) && options)
+    if (context.ReadById(ReadId(parser, "MissionOptionsID"), options) && options)
         mission.MissionOptions = options;
     bool readOnly = false;
     parser.get_attr("ReadOnly", readOnly);
@@ -133,7 +119,7 @@ bool WriteCampaign(CPersistenceContext& context, ICampaign& campaign, std::uint3
     MVNPtr<IStages> stages = campaign.GetStages();
     const std::int32_t count = stages->GetCount();
     for (std::int32_t i = 1; i <= count; ++i) {
-        const std::uint32_t id = Written(context, stages->GetItem(i));
+        const std::uint32_t id = WriteRef(context, stages->GetItem(i));
         parser.create("Stage").set_attr("ID", id).pop();
     }
     return true;
@@ -153,7 +139,7 @@ bool FillCampaign(CPersistenceContext& context, ICampaign& campaign, std::uint32
     campaign.Description = parser.get_attr_str("Description");
     campaign.ResultDescription = parser.get_attr_str("ResultDescription");
     std::vector<std::uint32_t> ids;
-    ForEachChild(parser, "Stage", [&] { ids.push_back(ReadReference(parser, "ID")); });
+    ForEachChild(parser, "Stage", [&] { ids.push_back(ReadId(parser, "ID")); });
     for (std::uint32_t id : ids) {
         MVNPtr<IStage> stage;
         if (context.ReadById(id, stage) && stage)
@@ -189,7 +175,7 @@ bool WriteStage(CPersistenceContext& context, IStage& stage, std::uint32_t)
     const MVNPtr<IStageStreamService> streams = StreamsOf(stage);
     const MVNPtr<Stream> startUp(streams->GetStartUpWorldStream(), adopt);
     const MVNPtr<Stream> final(streams->GetFinalWorldStream(), adopt);
-    parser.set_attr("MissionID", Written(context, stage.GetMission()));
+    parser.set_attr("MissionID", WriteRef(context, stage.GetMission()));
     WriteStream(context, startUp, "StartUpWorldStreamID");
     WriteStream(context, final, "FinalWorldStreamID");
     return true;
@@ -203,16 +189,16 @@ bool FillStage(CPersistenceContext& context, IStage& stage, std::uint32_t)
     try {
         parser.get_attr("IsSave", stage.IsSave);
         MVNPtr<IMission> mission;
-        if (context.ReadById(ReadReference(parser, "MissionID"), mission) && mission)
+        if (context.ReadById(ReadId(parser, "MissionID"), mission) && mission)
             stage.SetMission(mission.get());
         const MVNPtr<IStageStreamService> streams = StreamsOf(stage);
-        if (const std::uint32_t id = ReadReference(parser, "StartUpWorldStreamID")) {
+        if (const std::uint32_t id = ReadId(parser, "StartUpWorldStreamID")) {
             MVNPtr<Stream> stream;
             context.ReadStreamById(id, stream);
             if (stream)
                 streams->SetStartUpWorldStream(stream.get());
         }
-        if (const std::uint32_t id = ReadReference(parser, "FinalWorldStreamID")) {
+        if (const std::uint32_t id = ReadId(parser, "FinalWorldStreamID")) {
             MVNPtr<Stream> stream;
             context.ReadStreamById(id, stream);
             if (stream)

@@ -35,6 +35,14 @@ MVNPtr<T> ReadRef(CPersistenceContext& context, std::int32_t id)
     return object;
 }
 
+// A stored reference of the current item; an absent one reads as 0.
+inline std::uint32_t ReadId(XMLparser& parser, const char* name)
+{
+    std::int32_t id = 0;
+    parser.get_attr(name, id);
+    return static_cast<std::uint32_t>(id);
+}
+
 // Attributes of the current item; an absent one reads as 0 or false.
 inline std::int32_t ReadLong(XMLparser& parser, const char* name)
 {

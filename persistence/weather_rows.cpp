@@ -2,6 +2,7 @@
 #include "handbook/service.h"
 #include "mission/weather.h"
 #include "persistence/context.h"
+#include "persistence/row_support.h"
 #include "persistence/row_table.h"
 #include "xml/element_walk.h"
 
@@ -12,38 +13,23 @@ namespace {
 // The altitudes at which the meteo picks its layers, ground first.
 constexpr std::int32_t kLayerHeights[3] = {0, 2000, 8000};
 
-template <class T>
-std::uint32_t Written(CPersistenceContext& context, const MVNPtr<T>& object)
-{
-    std::uint32_t id = 0;
-    context.WriteOnce(object, id);
-    return id;
-}
-
-std::uint32_t ReadReference(XMLparser& parser, const char* name)
-{
-    std::int32_t id = 0;
-    parser.get_attr(name, id);
-    return static_cast<std::uint32_t>(id);
-}
-
 bool WriteMeteo(CPersistenceContext& context, IMeteo& meteo, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
-    const std::uint32_t clouds = Written(context, meteo.Clouds);
-    const std::uint32_t fog = Written(context, meteo.Fog);
-    const std::uint32_t season = Written(context, meteo.Season);
+    const std::uint32_t clouds = WriteRef(context, meteo.Clouds);
+    const std::uint32_t fog = WriteRef(context, meteo.Fog);
+    const std::uint32_t season = WriteRef(context, meteo.Season);
     parser.set_attr("Temperature", meteo.Temperature);
     parser.set_attr("Visibility", meteo.Visibility);
     parser.set_attr("SeasonID", season);
     parser.set_attr("FogID", fog);
     parser.set_attr("CloudsID", clouds);
     if (meteo.Precipitation)
-        parser.set_attr("PrecipitationID", Written(context, meteo.Precipitation));
+        parser.set_attr("PrecipitationID", WriteRef(context, meteo.Precipitation));
     // High layer first, so a lone meteo's tables list it as 1.
     std::uint32_t layers[3] = {};
     for (int i = 2; i >= 0; --i)
-        layers[i] = Written(context, meteo.GetAtmLayer(static_cast<std::uint32_t>(kLayerHeights[i])));
+        layers[i] = WriteRef(context, meteo.GetAtmLayer(static_cast<std::uint32_t>(kLayerHeights[i])));
     for (int i = 0; i < 3; ++i)
         parser.create("AtmLayer").set_attr("ID", layers[i]).set_attr("Height", kLayerHeights[i]).pop();
     return true;
@@ -57,24 +43,24 @@ bool FillMeteo(CPersistenceContext& context, IMeteo& meteo, std::uint32_t)
     parser.get_attr("Temperature", meteo.Temperature);
     parser.get_attr("Visibility", meteo.Visibility);
     MVNPtr<ISeason> season;
-    if (context.ReadById(ReadReference(parser, "SeasonID"), season) && season)
+    if (context.ReadById(ReadId(parser, "SeasonID"), season) && season)
         meteo.Season = season;
     MVNPtr<IFog> fog;
-    if (context.ReadById(ReadReference(parser, "FogID"), fog) && fog)
+    if (context.ReadById(ReadId(parser, "FogID"), fog) && fog)
         meteo.Fog = fog;
     MVNPtr<IClouds> clouds;
-    if (context.ReadById(ReadReference(parser, "CloudsID"), clouds) && clouds)
+    if (context.ReadById(ReadId(parser, "CloudsID"), clouds) && clouds)
         meteo.Clouds = clouds;
     if (parser.is_attr_exist("PrecipitationID")) {
         MVNPtr<IPrecipitation> precipitation;
-        if (context.ReadById(ReadReference(parser, "PrecipitationID"), precipitation) && precipitation)
+        if (context.ReadById(ReadId(parser, "PrecipitationID"), precipitation) && precipitation)
             meteo.Precipitation = precipitation;
     }
     ForEachChild(parser, "AtmLayer", [&] {
         std::int32_t height = 0;
         parser.get_attr("Height", height);
         MVNPtr<IAtmLayer> read;
-        if (!context.ReadById(ReadReference(parser, "ID"), read) || !read)
+        if (!context.ReadById(ReadId(parser, "ID"), read) || !read)
             return;
         // The meteo keeps its own layers; the read one lends its values.
         MVNPtr<IAtmLayer> own = meteo.GetAtmLayer(static_cast<std::uint32_t>(height));
@@ -86,7 +72,7 @@ bool FillMeteo(CPersistenceContext& context, IMeteo& meteo, std::uint32_t)
 
 bool WriteAtmLayer(CPersistenceContext& context, IAtmLayer& layer, std::uint32_t)
 {
-    const std::uint32_t wind = Written(context, layer.Wind);
+    const std::uint32_t wind = WriteRef(context, layer.Wind);
     context.Parser().set_attr("Turbulance", layer.Turbulance).set_attr("WindID", wind);
     return true;
 }
@@ -98,7 +84,7 @@ bool FillAtmLayer(CPersistenceContext& context, IAtmLayer& layer, std::uint32_t)
     XMLparser& parser = context.Parser();
     parser.get_attr("Turbulance", layer.Turbulance);
     MVNPtr<IWind> wind;
-    context.ReadById(ReadReference(parser, "WindID"), wind);
+    context.ReadById(ReadId(parser, "WindID"), wind);
     layer.Wind = wind;
     return true;
 }
