@@ -97,9 +97,16 @@ bool FillGroup(CPersistenceContext& context, IGroup& group, std::uint32_t)
 bool WriteSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
-    const MVNPtr<IMission> mission = subGroup.Bosses->GetMission();
+    // A subgroup reached only as a target, in a group outside the mission's
+    // forces (a damaged file read so), has no mission to ask: it is stored as
+    // it stands.
+    MVNPtr<IMission> mission;
+    try {
+        mission = subGroup.Bosses->GetMission();
+    } catch (const _com_error&) {
+    }
     parser.set_attr("Name", subGroup.Name);
-    parser.set_attr("IsHumanCrashed", mission->CleanSave ? false : subGroup.IsHumanCrashed);
+    parser.set_attr("IsHumanCrashed", mission && mission->CleanSave ? false : subGroup.IsHumanCrashed);
     parser.set_attr("TaskID", WriteRef(context, subGroup.GetTask()));
     // A subgroup an editor has just made has no call sign yet.
     if (subGroup.CallSign)
