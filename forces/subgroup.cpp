@@ -28,11 +28,16 @@ CSubGroup::CSubGroup()
 
 CSubGroup::~CSubGroup()
 {
+    ReleaseTargets();
+    dead_.clear();
+}
+
+void CSubGroup::ReleaseTargets() noexcept
+{
     IdentityMap<IRoutePoint, ITargetInfos> targets;
     std::swap(targets, routePointTargets_);
     IdentityMap<ITargetInfo, ICategory> categories;
     std::swap(categories, weaponCategories_);
-    dead_.clear();
 }
 
 bool CSubGroup::FinalConstruct()

@@ -64,6 +64,11 @@ public:
     // its removal while keeping it, and gives up its targets.
     bool NotifyRemoved() override;
 
+    // Lets go of every target at once, telling no one: for a subgroup left
+    // outside any mission (a damaged file read so), whose targets can lead
+    // back to its own group and would keep both alive.
+    void ReleaseTargets() noexcept;
+
 private:
     using WorldObjectSet = std::set<const IShared*>;
 

@@ -64,6 +64,7 @@ MVNPtr<ICampaign> CCampaignStateSerializer::ReadCampaignDocument(CompoundElement
         context.UnbindReadTargets();
         throw;
     }
+    context.ReleaseStrayTargets();
     if (!campaign)
         context.UnbindReadTargets();
     if (campaign) {

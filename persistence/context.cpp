@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "forces/subgroup.h"
 #include "platform/compound_file.h"
 #include "platform/memory_stream.h"
 #include "xml/element_walk.h"
@@ -81,6 +82,24 @@ CPersistenceContext::CPersistenceContext(const RowRegistry& rows, CompoundElemen
 }
 
 CPersistenceContext::~CPersistenceContext() = default;
+
+void CPersistenceContext::ReleaseStrayTargets() noexcept
+{
+    for (TypeState& state : types_)
+        for (auto& [id, object] : state.read) {
+            auto* subGroup = dynamic_cast<CSubGroup*>(object.get());
+            if (!subGroup)
+                continue;
+            MVNPtr<IMission> mission;
+            try {
+                if (subGroup->Bosses)
+                    mission = subGroup->Bosses->GetMission();
+            } catch (const _com_error&) {
+            }
+            if (!mission)
+                subGroup->ReleaseTargets();
+        }
+}
 
 void CPersistenceContext::UnbindReadTargets() noexcept
 {

@@ -114,6 +114,11 @@ public:
     // mission whose end would unbind them.
     void UnbindReadTargets() noexcept;
 
+    // After a read: subgroups read but left outside the mission (their
+    // group or country was dropped as a bad row) let go of their targets,
+    // which could otherwise hold them and their group alive for good.
+    void ReleaseStrayTargets() noexcept;
+
     // The registry of the mission being read; set by the Mission row.
     IRuntimeBossInfo* MissionRegistry() const noexcept { return missionRegistry_.get(); }
     void SetMissionRegistry(IRuntimeBossInfo* registry) { missionRegistry_ = registry; }

@@ -105,6 +105,7 @@ MVNPtr<IMission> CMissionPersistor::ReadMissionDocument(CompoundElement* storage
         context.UnbindReadTargets();
         throw;
     }
+    context.ReleaseStrayTargets();
     if (!mission) {
         context.UnbindReadTargets();
         return {};

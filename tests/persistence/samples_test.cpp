@@ -225,6 +225,18 @@ TEST_F(SampleFilesTest, ADocumentThatFailsHalfWayLeavesNothingBehind)
     }
 }
 
+// The demo campaign with a few bytes changed (unknown category and country
+// CLSIDs): the bad rows lose their objects, and groups read on the way that
+// stand outside every mission and target each other are freed with the rest.
+TEST_F(SampleFilesTest, GroupsLeftOutsideAMissionLeaveNothingBehind)
+{
+    const MVNPtr<ICampaign> campaign =
+        campaigns->LoadCampaign(std::string(MERVANE_TEST_DATA) + "/persistence/damaged/stray_groups.cmp");
+    if (campaign) {
+        EXPECT_GE(campaign->GetStages()->GetCount(), 1);
+    }
+}
+
 // An independent reader of compound files reads every sample: each stream
 // whole, and the documents the library itself reads.
 TEST_F(SampleFilesTest, OlefileReadsEverySample)
