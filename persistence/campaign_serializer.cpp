@@ -58,16 +58,7 @@ MVNPtr<ICampaign> CCampaignStateSerializer::ReadCampaignDocument(CompoundElement
         return {};
     CPersistenceContext context(&storage, parser, parser.get_curr_node());
     MVNPtr<ICampaign> campaign;
-    try {
-        context.ReadById(static_cast<std::uint32_t>(id), campaign);
-    } catch (...) {
-        context.UnbindReadTargets();
-        throw;
-    }
-    context.ReleaseStrayTargets();
-    if (!campaign)
-        context.UnbindReadTargets();
-    if (campaign) {
+    if (context.ReadRoot(static_cast<std::uint32_t>(id), campaign)) {
         const std::int32_t count = campaign->GetStages()->GetCount();
         for (std::int32_t i = 1; i <= count; ++i)
             campaign->GetStages()->GetItem(i)->GetMission()->OnLoaded();

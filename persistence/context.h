@@ -108,16 +108,26 @@ public:
     // Always true.
     bool ReadStreamById(std::uint32_t id, MVNPtr<Stream>& stream);
 
-    // After a failed read: the target infos read so far let go of their
-    // objects. Groups that target each other hold each other through them,
-    // and a document that fails half-way leaves such groups outside any
-    // mission whose end would unbind them.
-    void UnbindReadTargets() noexcept;
-
-    // After a read: subgroups read but left outside the mission (their
-    // group or country was dropped as a bad row) let go of their targets,
-    // which could otherwise hold them and their group alive for good.
-    void ReleaseStrayTargets() noexcept;
+    // The root object of a document (a mission, a campaign): ReadById, then
+    // what a partial read leaves to undo. Groups that target each other hold
+    // each other through their target infos; those read but left outside
+    // every mission (dropped rows, a document failing half-way) would never
+    // be freed.
+    template <class T>
+    bool ReadRoot(std::uint32_t id, MVNPtr<T>& object)
+    {
+        try {
+            ReadById(id, object);
+        } catch (...) {
+            ReleaseStrayTargets();
+            UnbindReadTargets();
+            throw;
+        }
+        ReleaseStrayTargets();
+        if (!object)
+            UnbindReadTargets();
+        return static_cast<bool>(object);
+    }
 
     // The registry of the mission being read; set by the Mission row.
     IRuntimeBossInfo* MissionRegistry() const noexcept { return missionRegistry_.get(); }
@@ -153,6 +163,10 @@ private:
         return index;
     }
 
+    // Subgroups read but outside every mission let go of their targets.
+    void ReleaseStrayTargets() noexcept;
+    // Every target info read lets go of its object (after a failed read).
+    void UnbindReadTargets() noexcept;
     bool WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held, std::uint32_t& id);
     bool ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast);
     bool FindItem(int index, std::uint32_t id, XMLnode& item);

@@ -99,17 +99,8 @@ MVNPtr<IMission> CMissionPersistor::ReadMissionDocument(CompoundElement* storage
         return {};
     CPersistenceContext context(storage, parser, parser.get_curr_node());
     MVNPtr<IMission> mission;
-    try {
-        context.ReadById(static_cast<std::uint32_t>(id), mission);
-    } catch (...) {
-        context.UnbindReadTargets();
-        throw;
-    }
-    context.ReleaseStrayTargets();
-    if (!mission) {
-        context.UnbindReadTargets();
+    if (!context.ReadRoot(static_cast<std::uint32_t>(id), mission))
         return {};
-    }
     mission->OnLoaded();
     return mission;
 }
