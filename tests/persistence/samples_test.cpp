@@ -237,6 +237,20 @@ TEST_F(SampleFilesTest, GroupsLeftOutsideAMissionLeaveNothingBehind)
     }
 }
 
+// A damaged mission whose target leads to a group outside its forces: the
+// subgroups of that group have no mission to ask, and are written as they
+// stand rather than failing the save.
+TEST_F(SampleFilesTest, AMissionWithATargetOutsideItsForcesSavesAgain)
+{
+    const MVNPtr<IMission> mission =
+        persistor->LoadMission(std::string(MERVANE_TEST_DATA) + "/persistence/damaged/target_outside_forces.mis");
+    ASSERT_TRUE(mission);
+    const MVNPtr<Stream> stream = CreateMemoryStream();
+    ASSERT_TRUE(persistor->WriteMissionStream(stream.get(), mission.get()));
+    stream->Seek(0, SeekOrigin::Begin, nullptr);
+    EXPECT_TRUE(persistor->ReadMissionStream(stream.get()));
+}
+
 // An independent reader of compound files reads every sample: each stream
 // whole, and the documents the library itself reads.
 TEST_F(SampleFilesTest, OlefileReadsEverySample)
