@@ -1,9 +1,23 @@
 #include "handbook/payload_specification.h"
 
-#include "handbook/categories.h"
+#include <iterator>
+
 #include "core/list_search.h"
+#include "handbook/categories.h"
 
 namespace mervane {
+
+namespace {
+
+void AddLoaded(CPayloadItemSpecifications& items, const CPayloadSpecification::LoadedItem& loaded)
+{
+    MVNPtr<IPayloadItemSpecification> item(CreatePayloadItemSpecification(), adopt);
+    item->PylonNo = loaded.first;
+    item->Launcher = loaded.second;
+    items.AppendNew(std::move(item));
+}
+
+}  // namespace
 
 CPylonSpecification::~CPylonSpecification() = default;
 
@@ -36,17 +50,35 @@ CPylonSpecifications::~CPylonSpecifications() = default;
 
 CPayloadSpecification::~CPayloadSpecification() = default;
 
-bool CPayloadSpecification::FinalConstruct()
+void CPayloadSpecification::AppendLoadedItems(std::vector<LoadedItem>& items)
 {
-    items_ = MakeInstance<CPayloadItemSpecifications>();
-    return true;
+    if (items_) {
+        for (LoadedItem& loaded : items)
+            AddLoaded(static_cast<CPayloadItemSpecifications&>(*items_), loaded);
+        return;
+    }
+    loaded_.insert(loaded_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+}
+
+IPayloadItemSpecifications& CPayloadSpecification::Items()
+{
+    if (!items_) {
+        // Built aside, so that a failure leaves the pairs to a later call.
+        const MVNPtr<CPayloadItemSpecifications> items = MakeInstance<CPayloadItemSpecifications>();
+        for (LoadedItem& loaded : loaded_)
+            AddLoaded(*items, loaded);
+        items_ = items;
+        std::vector<LoadedItem>().swap(loaded_);
+    }
+    return *items_;
 }
 
 float CPayloadSpecification::GetWeight()
 {
     float weight = 0.0f;
-    for (std::int32_t i = 1; i <= items_->GetCount(); ++i) {
-        const MVNPtr<IPayloadItemSpecification> item = items_->GetItem(i);
+    IPayloadItemSpecifications& items = Items();
+    for (std::int32_t i = 1; i <= items.GetCount(); ++i) {
+        const MVNPtr<IPayloadItemSpecification> item = items.GetItem(i);
         if (!item || !item->Launcher)
             continue;
         weight += item->Launcher->Weight;
@@ -56,7 +88,7 @@ float CPayloadSpecification::GetWeight()
 
 MVNPtr<ILauncherSpecification> CPayloadSpecification::GetLauncher(std::int32_t pylon)
 {
-    const MVNPtr<IPayloadItemSpecification> item = items_->FindByPylon(pylon);
+    const MVNPtr<IPayloadItemSpecification> item = Items().FindByPylon(pylon);
     if (!item)
         return {};
     return item->Launcher;
@@ -71,15 +103,16 @@ bool CPayloadSpecification::SetLauncher(std::int32_t pylon, ILauncherSpecificati
 
 MVNPtr<IPayloadItemSpecifications> CPayloadSpecification::GetItems()
 {
+    Items();
     return items_;
 }
 
 bool CPayloadSpecification::RemoveItem(std::int32_t pylon)
 {
-    const MVNPtr<IPayloadItemSpecification> item = items_->FindByPylon(pylon);
+    const MVNPtr<IPayloadItemSpecification> item = Items().FindByPylon(pylon);
     if (!item)
         return false;
-    items_->Remove(item.get());
+    Items().Remove(item.get());
     return true;
 }
 
@@ -87,14 +120,14 @@ bool CPayloadSpecification::AddItem(std::int32_t pylon, ILauncherSpecification* 
 {
     if (!launcher)
         return false;
-    if (const MVNPtr<IPayloadItemSpecification> item = items_->FindByPylon(pylon)) {
+    if (const MVNPtr<IPayloadItemSpecification> item = Items().FindByPylon(pylon)) {
         item->Launcher = launcher;
         return true;
     }
     const MVNPtr<IPayloadItemSpecification> item(CreatePayloadItemSpecification(), adopt);
     item->Launcher = launcher;
     item->PylonNo = pylon;
-    items_->Add(item.get());
+    Items().Add(item.get());
     return true;
 }
 
@@ -113,6 +146,11 @@ bool CPayloadSpecifications::Contains(IPayloadSpecification* payload)
 CPayloadItemSpecification::~CPayloadItemSpecification() = default;
 
 CPayloadItemSpecifications::~CPayloadItemSpecifications() = default;
+
+void CPayloadItemSpecifications::AppendNew(MVNPtr<IPayloadItemSpecification> item)
+{
+    InsertEntry(Entries().size(), std::move(item));
+}
 
 MVNPtr<IPayloadItemSpecification> CPayloadItemSpecifications::FindByPylon(std::int32_t pylon)
 {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mervane/interfaces.h"
 
@@ -27,11 +29,20 @@ public:
 };
 
 // Launchers on numbered pylons, at most one item per pylon.
+//
+// The handbook holds thousands of payloads that nobody may ever look into,
+// so the items a load reads stay plain pylon and launcher pairs until the
+// payload is first asked about its items; then they become item objects,
+// in the order read, and the pairs are gone.
 class CPayloadSpecification : public IPayloadSpecification {
 public:
+    using LoadedItem = std::pair<std::int32_t, MVNPtr<ILauncherSpecification>>;
+
     ~CPayloadSpecification() override;
 
-    bool FinalConstruct() override;
+    // Appends items as read, launchers set, with no check of their pylons
+    // (a file may name a pylon twice, and both items are kept).
+    void AppendLoadedItems(std::vector<LoadedItem>& items);
 
     float GetWeight() override;
     MVNPtr<ILauncherSpecification> GetLauncher(std::int32_t pylon) override;
@@ -41,7 +52,11 @@ public:
     bool AddItem(std::int32_t pylon, ILauncherSpecification* launcher) override;
 
 private:
+    // The item list, made (from the loaded pairs) on first use.
+    IPayloadItemSpecifications& Items();
+
     MVNPtr<IPayloadItemSpecifications> items_;
+    std::vector<LoadedItem> loaded_;
 };
 
 class CPayloadSpecifications : public IPayloadSpecifications {
@@ -60,6 +75,9 @@ public:
 class CPayloadItemSpecifications : public IPayloadItemSpecifications {
 public:
     ~CPayloadItemSpecifications() override;
+
+    // Appends an item no list holds yet, without looking for it first.
+    void AppendNew(MVNPtr<IPayloadItemSpecification> item);
 
     MVNPtr<IPayloadItemSpecification> FindByPylon(std::int32_t pylon) override;
 };

@@ -1,5 +1,8 @@
 #include "handbook/plane_specification.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "handbook/payload_specification.h"
 #include "handbook/user_custom_payloads.h"
 
@@ -62,13 +65,15 @@ bool CPlaneSpecification::SaveCustomPayload(ITask* task, IPayloadSpecification* 
 // A null task is a key like any other.
 MVNPtr<IPayloadSpecifications> CPlaneSpecification::GetPayloads(ITask* task)
 {
-    const MVNPtr<ITask> key(task);
-    const auto found = payloads_.find(key);
-    if (found != payloads_.end())
-        return found->second;
+    const IShared* key = task;
+    const auto at = std::lower_bound(payloads_.begin(), payloads_.end(), key, [](const auto& entry, const IShared* id) {
+        return std::less<const IShared*>()(entry.first.Identity(), id);
+    });
+    if (at != payloads_.end() && at->first.Identity() == key)
+        return at->second;
     MVNPtr<IPayloadSpecifications> list(CreatePayloadSpecifications(), adopt);
     list->Add(defaultPayload_.get());
-    payloads_.emplace(key, list);
+    payloads_.emplace(at, MVNPtr<ITask>(task), list);
     return list;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "handbook/specification_impl.h"
 #include "mervane/interfaces.h"
@@ -29,7 +30,9 @@ public:
     MVNPtr<IPayloadSpecification> GetDefaultPayload() override;
 
 private:
-    std::map<MVNPtr<ITask>, MVNPtr<IPayloadSpecifications>> payloads_;
+    // Each task's list, in the order of the tasks' identities: an aircraft
+    // has a handful of tasks, which a sorted array holds in one block.
+    std::vector<std::pair<MVNPtr<ITask>, MVNPtr<IPayloadSpecifications>>> payloads_;
     MVNPtr<IPylonSpecifications> pylons_;
     MVNPtr<ICategories> takeOffCategories_;
     MVNPtr<ICategories> landCategories_;

@@ -211,8 +211,7 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
     service->RegisterObject(specification->CLSID, specification.get());
 
     if (EnterChild(parser, "Payloads")) {
-        const MVNPtr<IXMLNodeLoader> payloads(CreatePayloadsLoader(), adopt);
-        payloads->Load(parser, service);
+        ReadPayloads(parser, service);
         parser.pop();
     }
     ReadColorSchemes(parser, service);
