@@ -48,6 +48,49 @@ bool CPylonSpecification::IsLauncherAllowed(ILauncherSpecification* launcher)
 
 CPylonSpecifications::~CPylonSpecifications() = default;
 
+void LoadedPylons::AddPylon(const Pylon& pylon)
+{
+    pylons_.push_back({pylon, categories_.size()});
+}
+
+void LoadedPylons::AddWeaponCategory(std::string name)
+{
+    categories_.push_back({std::move(name), launchers_.size()});
+    ++pylons_.back().categoriesEnd;
+}
+
+void LoadedPylons::AddLauncher(MVNPtr<ILauncherSpecification> launcher)
+{
+    launchers_.push_back(std::move(launcher));
+    ++categories_.back().launchersEnd;
+}
+
+void LoadedPylons::AppendTo(IPylonSpecifications& pylons) const
+{
+    std::size_t category = 0;
+    std::size_t launcher = 0;
+    for (const PylonEntry& entry : pylons_) {
+        const MVNPtr<IPylonSpecification> pylon = MakeInstance<CPylonSpecification>();
+        pylon->Type = entry.pylon.type;
+        pylon->X = entry.pylon.x;
+        pylon->Y = entry.pylon.y;
+        pylon->Z = entry.pylon.z;
+        pylon->FiX = entry.pylon.fiX;
+        pylon->FiY = entry.pylon.fiY;
+        pylon->FiZ = entry.pylon.fiZ;
+        pylons.Add(pylon.get());
+        const MVNPtr<IWeaponCategories> weaponCategories = pylon->GetWeaponCategories();
+        for (; category < entry.categoriesEnd; ++category) {
+            const MVNPtr<IWeaponCategory> weaponCategory = MakeInstance<CWeaponCategory>();
+            weaponCategory->Name = categories_[category].name;
+            weaponCategories->Add(weaponCategory.get());
+            const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
+            for (; launcher < categories_[category].launchersEnd; ++launcher)
+                launchers->Add(launchers_[launcher].get());
+        }
+    }
+}
+
 CPayloadSpecification::~CPayloadSpecification() = default;
 
 void CPayloadSpecification::AppendLoadedItems(std::vector<LoadedItem>& items)

@@ -28,6 +28,47 @@ public:
     ~CPylonSpecifications() override;
 };
 
+// An aircraft's pylons as a load reads them: plain records in three arrays,
+// made into pylon, weapon category and launcher list objects only when the
+// aircraft is first asked about its pylons.
+class LoadedPylons {
+public:
+    struct Pylon {
+        std::int32_t type = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float fiX = 0.0f;
+        float fiY = 0.0f;
+        float fiZ = 0.0f;
+    };
+
+    bool Empty() const noexcept { return pylons_.empty(); }
+
+    void AddPylon(const Pylon& pylon);
+    // To the last pylon added, and to its last weapon category.
+    void AddWeaponCategory(std::string name);
+    void AddLauncher(MVNPtr<ILauncherSpecification> launcher);
+
+    // Appends the objects, in the order read, to `pylons`; a launcher named
+    // twice in one weapon category is listed there once.
+    void AppendTo(IPylonSpecifications& pylons) const;
+
+private:
+    struct PylonEntry {
+        Pylon pylon;
+        std::size_t categoriesEnd = 0;
+    };
+    struct CategoryEntry {
+        std::string name;
+        std::size_t launchersEnd = 0;
+    };
+
+    std::vector<PylonEntry> pylons_;
+    std::vector<CategoryEntry> categories_;
+    std::vector<MVNPtr<ILauncherSpecification>> launchers_;
+};
+
 // Launchers on numbered pylons, at most one item per pylon.
 //
 // The handbook holds thousands of payloads that nobody may ever look into,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "handbook/payload_specification.h"
 #include "handbook/user_custom_payloads.h"
@@ -21,7 +22,6 @@ bool CPlaneSpecification::FinalConstruct()
     WingSpan = 0.0f;
     MaxSpeed = 0.0f;
     MaxHeight = 0;
-    pylons_ = MakeInstance<CPylonSpecifications>();
     takeOffCategories_ = MVNPtr<ICategories>(CreateCategories(), adopt);
     landCategories_ = MVNPtr<ICategories>(CreateCategories(), adopt);
     defaultPayload_ = MVNPtr<IPayloadSpecification>(CreatePayloadSpecification(), adopt);
@@ -77,8 +77,25 @@ MVNPtr<IPayloadSpecifications> CPlaneSpecification::GetPayloads(ITask* task)
     return list;
 }
 
+IPylonSpecifications& CPlaneSpecification::Pylons()
+{
+    if (!pylons_) {
+        // Built aside, so that a failure leaves the records to a later call.
+        const MVNPtr<IPylonSpecifications> made = MakeInstance<CPylonSpecifications>();
+        loadedPylons_.AppendTo(*made);
+        pylons_ = made;
+        loadedPylons_ = {};
+    } else if (!loadedPylons_.Empty()) {
+        // Taken first: a failure part way must not list a pylon twice later.
+        const LoadedPylons taken = std::exchange(loadedPylons_, {});
+        taken.AppendTo(*pylons_);
+    }
+    return *pylons_;
+}
+
 MVNPtr<IPylonSpecifications> CPlaneSpecification::GetPylons()
 {
+    Pylons();
     return pylons_;
 }
 
@@ -95,7 +112,7 @@ MVNPtr<ICategories> CPlaneSpecification::GetTakeOffRWCategories()
 MVNPtr<IPylonSpecification> CPlaneSpecification::AddPylon()
 {
     MVNPtr<IPylonSpecification> pylon = MakeInstance<CPylonSpecification>();
-    pylons_->Add(pylon.get());
+    Pylons().Add(pylon.get());
     return pylon;
 }
 
