@@ -481,7 +481,8 @@ bool XmlElement::TextInOnePiece(std::string_view& out) const
         out = {};
         return true;
     }
-    if ((child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) || child.next_sibling())
+    const pugi::xml_node_type type = child.type();
+    if ((type != pugi::node_pcdata && type != pugi::node_cdata) || child.next_sibling())
         return false;
     out = child.value();
     return true;
