@@ -525,3 +525,40 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_LoadHandBook)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainParse)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One load or one parse and nothing before it, for a process of its own:
+// scripts/handbook-fresh-load.sh runs each alone and compares them.
+namespace {
+
+void BM_LoadHandBookOnce(benchmark::State& state)
+{
+    const unsigned tenths = static_cast<unsigned>(state.range(0));
+    const HandbookFile file(tenths);
+    for (auto _ : state) {
+        MVNPtr<IWLService> service(CreateWorldService(), adopt);
+        if (!service->LoadHandBook(file.Path()))
+            state.SkipWithError("the generated handbook does not load");
+        state.PauseTiming();
+        if (!Complete(*service, ScaleOf(tenths)))
+            state.SkipWithError("the generated handbook loads incompletely");
+        ReleaseWorldService();
+        service.Reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_PlainParseOnce(benchmark::State& state)
+{
+    const HandbookFile file(static_cast<unsigned>(state.range(0)));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        if (!document.load_file(file.Path().c_str()))
+            state.SkipWithError("the generated handbook does not parse");
+        benchmark::DoNotOptimize(document.first_child());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadHandBookOnce)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PlainParseOnce)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <utility>
 
 namespace mervane {
 
@@ -23,7 +25,7 @@ int Errno() { return errno != 0 ? errno : EIO; }
 
 class RealFileSystem final : public FileSystem {
 public:
-    int ReadWhole(const std::string& path, std::string& bytes) override
+    int ReadWhole(const std::string& path, ByteBuffer& bytes) override
     {
         bytes.clear();
         int fd;
@@ -125,7 +127,7 @@ public:
     }
 
 private:
-    static int ReadAll(int fd, std::string& bytes, std::size_t limit)
+    static int ReadAll(int fd, ByteBuffer& bytes, std::size_t limit)
     {
         struct stat info {};
         if (::fstat(fd, &info) != 0)
@@ -138,7 +140,7 @@ private:
         if (S_ISREG(info.st_mode) && info.st_size > 0) {
             if (static_cast<std::uintmax_t>(info.st_size) > limit)
                 return EFBIG;
-            bytes.resize(static_cast<std::size_t>(info.st_size));
+            bytes = ByteBuffer(static_cast<std::size_t>(info.st_size));
             while (used < bytes.size()) {
                 ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
                 if (n < 0 && errno == EINTR)
@@ -149,7 +151,7 @@ private:
                     break;
                 used += static_cast<std::size_t>(n);
             }
-            bytes.resize(used);
+            bytes.Shrink(used);
         }
         char block[65536];
         for (;;) {
@@ -162,7 +164,7 @@ private:
                 break;
             if (static_cast<std::size_t>(n) > limit - bytes.size())
                 return EFBIG;
-            bytes.append(block, static_cast<std::size_t>(n));
+            bytes.Append(block, static_cast<std::size_t>(n));
         }
         return 0;
     }
@@ -230,7 +232,20 @@ std::size_t SetMaxReadSize(std::size_t size) noexcept
     return g_maxRead.exchange(size ? size : kDefaultMaxReadSize, std::memory_order_relaxed);
 }
 
-int ReadWholeFile(const std::string& path, std::string& bytes) { return ActiveFileSystem().ReadWhole(path, bytes); }
+int ReadWholeFile(const std::string& path, ByteBuffer& bytes) { return ActiveFileSystem().ReadWhole(path, bytes); }
+
+int ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    ByteBuffer read;
+    const int error = ReadWholeFile(path, read);
+    try {
+        bytes.assign(read.view());
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        return ENOMEM;
+    }
+    return error;
+}
 
 int ReplaceFile(const std::string& path, std::string_view bytes)
 {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_buffer.h"
+
 namespace mervane {
 
 // Every file the library reads or writes goes through this seam, so that
@@ -16,7 +18,7 @@ public:
     // The whole content of a file (or of a pipe, to its end). EISDIR for a
     // directory, EFBIG for content beyond MaxReadSize(), ENOMEM when the
     // bytes cannot be held; `bytes` is empty after a failure.
-    virtual int ReadWhole(const std::string& path, std::string& bytes) = 0;
+    virtual int ReadWhole(const std::string& path, ByteBuffer& bytes) = 0;
     // Creates `path`, which must not exist yet, for writing. `mode` < 0
     // leaves the permissions to the process's defaults.
     virtual int CreateNew(const std::string& path, int mode, int* file) = 0;
@@ -52,6 +54,8 @@ std::size_t MaxReadSize() noexcept;
 std::size_t SetMaxReadSize(std::size_t size) noexcept;
 
 // Reads the whole file through the active file system.
+int ReadWholeFile(const std::string& path, ByteBuffer& bytes);
+// The same, for callers that keep the bytes as a string (a copy).
 int ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Makes `bytes` the content of `path` without ever leaving it half written:

@@ -96,10 +96,10 @@ public:
 
     // Parses checked UTF-8 text, which the tree keeps as the storage of its
     // names and values; false when it is not one well-formed element tree.
-    bool Parse(std::string text)
+    bool Parse(XmlText text)
     {
-        buffer = std::move(text);
-        const bool references = buffer.find("&#") != std::string::npos;
+        buffer = std::move(text.bytes);
+        const bool references = text.references;
         pugi::xml_parse_result result =
             doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
         int elements = 0;
@@ -108,7 +108,7 @@ public:
         bool ok = result && elements == 1 && (!references || Tidy());
         if (!ok) {
             doc.reset();
-            std::string().swap(buffer);
+            buffer.clear();
         }
         AddLimbo();
         return ok;
@@ -155,7 +155,7 @@ public:
         }
     }
 
-    std::string buffer;
+    ByteBuffer buffer;
     pugi::xml_document doc;
     // A nameless element beside the document element that holds removed
     // elements while references to them remain; never selected or saved.
@@ -504,18 +504,18 @@ XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::LoadFile(const char* path)
 {
-    std::string bytes;
+    ByteBuffer bytes;
     if (path)
         ReadWholeFile(path, bytes);  // empty after a failure, which then fails to parse
     return Load(std::move(bytes));
 }
 
-bool XmlDocument::LoadBuffer(std::string_view bytes) { return Load(std::string(bytes)); }
+bool XmlDocument::LoadBuffer(std::string_view bytes) { return Load(ByteBuffer(bytes)); }
 
-bool XmlDocument::Load(std::string bytes)
+bool XmlDocument::Load(ByteBuffer bytes)
 {
     auto tree = std::make_shared<XmlTree>();
-    std::optional<std::string> text = DecodeXmlBytes(std::move(bytes));
+    std::optional<XmlText> text = DecodeXmlBytes(std::move(bytes));
     bool ok = text && tree->Parse(std::move(*text));
     tree_ = std::move(tree);
     return ok;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace pugi {
 struct xml_node_struct;
 }
@@ -133,7 +135,7 @@ public:
     XmlElement CreateDocumentElement(std::string_view name);
 
 private:
-    bool Load(std::string bytes);
+    bool Load(ByteBuffer bytes);
 
     std::shared_ptr<XmlTree> tree_;
 };

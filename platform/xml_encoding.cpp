@@ -1,12 +1,16 @@
 #include "platform/xml_encoding.h"
 
 #include <iconv.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
+
 #include <strings.h>
 
 namespace mervane {
@@ -17,25 +21,25 @@ struct IconvCloser {
     void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
 };
 
-std::optional<std::string> Transcode(std::string_view in, const std::string& from)
+std::optional<ByteBuffer> Transcode(std::string_view in, const std::string& from)
 {
     iconv_t opened = iconv_open("UTF-8", from.c_str());
     if (opened == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     std::unique_ptr<void, IconvCloser> cd(opened);
 
-    std::string out(in.size() * 2 + 16, '\0');
+    ByteBuffer out;
+    out.Reserve(in.size() * 2 + 16);
     char* src = const_cast<char*>(in.data());
     std::size_t src_left = in.size();
-    std::size_t done = 0;
     bool flushing = false;
     for (;;) {
-        char* dst = out.data() + done;
-        std::size_t dst_left = out.size() - done;
+        char* dst = out.End();
+        std::size_t dst_left = out.Room();
         // A null source flushes the shift state of stateful encodings.
         std::size_t rc = flushing ? iconv(opened, nullptr, nullptr, &dst, &dst_left)
                                   : iconv(opened, &src, &src_left, &dst, &dst_left);
-        done = out.size() - dst_left;
+        out.Grow(out.Room() - dst_left);
         if (rc != static_cast<std::size_t>(-1)) {
             if (flushing)
                 break;
@@ -44,9 +48,8 @@ std::optional<std::string> Transcode(std::string_view in, const std::string& fro
         }
         if (errno != E2BIG)
             return std::nullopt;  // an invalid or truncated sequence
-        out.resize(out.size() * 2);
+        out.Reserve(out.size() + 16);
     }
-    out.resize(done);
     return out;
 }
 
@@ -78,34 +81,135 @@ std::string DeclaredEncoding(std::string_view text)
 }
 
 // Most of a document is ASCII: runs of it are checked a block at a time.
-constexpr std::size_t kAsciiBlock = 32;
+constexpr std::size_t kAsciiBlock = 64;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+std::uint64_t Words(const unsigned char* s, std::size_t i)
+{
+    std::uint64_t word;
+    std::memcpy(&word, s + i * 8, 8);
+    return word;
+}
 
 bool IsAsciiBlock(const unsigned char* s)
 {
-    std::uint64_t words[kAsciiBlock / 8];
-    std::memcpy(words, s, kAsciiBlock);
     std::uint64_t any = 0;
-    for (std::uint64_t word : words)
-        any |= word;
-    return (any & 0x8080808080808080u) == 0;
+    for (std::size_t i = 0; i < kAsciiBlock / 8; ++i)
+        any |= Words(s, i);
+    return (any & kHighBits) == 0;
 }
 
-std::optional<std::string> Checked(std::optional<std::string> text)
+#if defined(__SSE2__)
+// A block of ASCII without NUL or '&', which need no closer look.
+bool IsPlainBlock(const unsigned char* s)
 {
-    if (!text || !IsValidUtf8(*text) || text->find('\0') != std::string::npos)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amp = _mm_set1_epi8('&');
+    __m128i high = zero;
+    __m128i found = zero;
+    for (std::size_t i = 0; i < kAsciiBlock; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        high = _mm_or_si128(high, bytes);
+        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, amp)));
+    }
+    return _mm_movemask_epi8(_mm_or_si128(high, found)) == 0;
+}
+#else
+constexpr std::uint64_t kLowBits = 0x0101010101010101u;
+
+// A byte of the word that is zero sets its high bit (exactly those bytes,
+// for a word without high bits of its own).
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kLowBits) & ~word & kHighBits; }
+
+// A block of ASCII without NUL or '&', which need no closer look.
+bool IsPlainBlock(const unsigned char* s)
+{
+    constexpr std::uint64_t amp = kLowBits * '&';
+    std::uint64_t flags = 0;
+    for (std::size_t i = 0; i < kAsciiBlock / 8; ++i) {
+        const std::uint64_t word = Words(s, i);
+        flags |= (word & kHighBits) | ZeroBytes(word) | ZeroBytes(word ^ amp);
+    }
+    return flags == 0;
+}
+#endif
+
+// The length of the well-formed UTF-8 character that starts at s[i], which
+// is not ASCII, or 0 when none does.
+std::size_t MultiByteLength(const unsigned char* s, std::size_t i, std::size_t n)
+{
+    const unsigned char c = s[i];
+    std::size_t length;
+    std::uint32_t code;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (n - i < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (s[i + k] & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Valid UTF-8 without NUL, and whether "&#" occurs, in one pass.
+std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
+{
+    if (!bytes)
         return std::nullopt;
-    return text;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes->data());
+    const std::size_t n = bytes->size();
+    bool references = false;
+    for (std::size_t i = 0; i < n;) {
+        if (n - i >= kAsciiBlock && IsPlainBlock(s + i)) {
+            i += kAsciiBlock;
+            continue;
+        }
+        // Character by character to the end of the block, or a little past
+        // it where a character crosses it.
+        const std::size_t end = n - i >= kAsciiBlock ? i + kAsciiBlock : n;
+        while (i < end) {
+            const unsigned char c = s[i];
+            if (c == 0)
+                return std::nullopt;
+            if (c == '&') {
+                references = references || (i + 1 < n && s[i + 1] == '#');
+                ++i;
+            } else if (c < 0x80) {
+                ++i;
+            } else if (std::size_t length = MultiByteLength(s, i, n)) {
+                i += length;
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    return XmlText{std::move(*bytes), references};
 }
 
 }  // namespace
 
-std::optional<std::string> DecodeXmlBytes(std::string bytes)
+std::optional<XmlText> DecodeXmlBytes(ByteBuffer bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.erase(0, 3);
+    if (bytes.view().starts_with("\xEF\xBB\xBF")) {
+        bytes.DropFront(3);
         return Checked(std::move(bytes));
     }
-    const std::string_view view = bytes;
+    const std::string_view view = bytes.view();
     if (view.starts_with("\xFF\xFE"))
         return Checked(Transcode(view.substr(2), "UTF-16LE"));
     if (view.starts_with("\xFE\xFF"))
@@ -131,34 +235,12 @@ bool IsValidUtf8(std::string_view text)
             i += kAsciiBlock;
             continue;
         }
-        unsigned char c = s[i];
-        if (c < 0x80) {
+        if (s[i] < 0x80) {
             ++i;
             continue;
         }
-        std::size_t length;
-        std::uint32_t code;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-            (code >= 0xD800 && code <= 0xDFFF))
+        const std::size_t length = MultiByteLength(s, i, n);
+        if (length == 0)
             return false;
         i += length;
     }

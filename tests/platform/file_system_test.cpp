@@ -249,6 +249,64 @@ TEST(ReadWholeFileTest, ReadsUpToTheMaximumAndRefusesWhatLiesBeyond)
     ASSERT_EQ(ReadWholeFile(folder / "over", bytes), 0);
 }
 
+// The bytes arrive in storage that is not cleared first: every byte read is
+// there, and nothing past the file's end is taken for content.
+TEST(ReadWholeFileTest, ReadsIntoABufferExactlyTheFilesBytes)
+{
+    TemporaryFolder folder;
+    const ScopedMaxReadSize bound(70000);
+    struct Case {
+        const char* what;
+        std::string content;
+        int error;
+    };
+    std::string every_byte;
+    for (int i = 0; i < 70000; ++i)
+        every_byte += static_cast<char>(i * 7 + i / 256);
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"one byte", "x", 0},
+        {"NUL bytes", std::string("\0a\0", 3), 0},
+        {"exactly the maximum", every_byte, 0},
+        {"one byte over", every_byte + "!", EFBIG},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder::Write(folder / "file", c.content);
+        ByteBuffer bytes("stale");
+        EXPECT_EQ(ReadWholeFile(folder / "file", bytes), c.error) << c.what;
+        EXPECT_EQ(bytes.view(), c.error == 0 ? c.content : "") << c.what;
+    }
+}
+
+TEST(ByteBufferTest, GrowsKeepsAndDropsBytesWithoutLosingAny)
+{
+    ByteBuffer bytes;
+    EXPECT_TRUE(bytes.empty());
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string part = std::to_string(i) + ",";
+        bytes.Append(part.data(), part.size());
+        expected += part;
+    }
+    EXPECT_EQ(bytes.view(), expected);
+
+    bytes.DropFront(4);  // "0,1,"
+    bytes.Shrink(bytes.size() - 4);  // "999,"
+    EXPECT_EQ(bytes.view(), expected.substr(4, expected.size() - 8));
+    bytes.Append("end", 3);  // growing keeps only what is left
+    EXPECT_EQ(bytes.view(), expected.substr(4, expected.size() - 8) + "end");
+
+    ByteBuffer moved(std::move(bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(moved.view().substr(0, 4), "2,3,");
+    bytes = std::move(moved);
+    EXPECT_EQ(bytes.view().substr(0, 4), "2,3,");
+    bytes.DropFront(bytes.size() + 10);
+    EXPECT_TRUE(bytes.empty());
+    bytes.clear();
+    EXPECT_EQ(bytes.view(), "");
+}
+
 TEST(ReadWholeFileTest, AFileWithoutReadPermissionFails)
 {
     if (::geteuid() == 0)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mervane/platform/com_error.h"
+#include "platform/file_system.h"
 #include "platform/result_codes.h"
 #include "support/files.h"
 #include "support/lists.h"
@@ -138,6 +139,90 @@ TEST(XmlDocumentTest, FileThatIsNoRegularFileLoadsToo)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(doc.DocumentElement().Select("Item").Length(), 20000);
     EXPECT_STREQ(doc.DocumentElement().Select("Item").Item(19999).Attribute("ID"), "19999");
+}
+
+// Files take the same way as buffers: the marks the reader knows, an empty
+// file, and the maximum read size counted in the file's own bytes (the mark
+// included).
+TEST(XmlDocumentTest, FilesLoadWithTheirMarksUpToTheMaximumReadSize)
+{
+    const std::string body = "<a t=\"caf\xC3\xA9\"/>";
+    const std::u16string body16 = u"<a t=\"caf\u00E9\"/>";
+    const std::string marked = "\xEF\xBB\xBF" + body;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t max;  // 0: the default
+        bool loads;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, false},
+        {"only a mark", "\xEF\xBB\xBF", 0, false},
+        {"UTF-8", body, 0, true},
+        {"UTF-8 with mark", marked, 0, true},
+        {"UTF-8 with mark, exactly the maximum", marked, marked.size(), true},
+        {"UTF-8 with mark, one byte over", marked, marked.size() - 1, false},
+        {"UTF-16LE with mark", Utf16(body16, false, true), 0, true},
+        {"UTF-16BE with mark", Utf16(body16, true, true), 0, true},
+        {"UTF-16BE with mark, exactly the maximum", Utf16(body16, true, true), 2 * body16.size() + 2, true},
+        {"UTF-16LE without mark", Utf16(body16, false, false), 0, true},
+    };
+    for (const Case& c : cases) {
+        const ScratchFile file(c.bytes);
+        SetMaxReadSize(c.max);
+        auto doc = Parse("<Old/>");
+        const bool loaded = doc->LoadFile(file.Path().c_str());
+        SetMaxReadSize(0);
+        EXPECT_EQ(loaded, c.loads) << c.what;
+        if (c.loads) {
+            EXPECT_STREQ(doc->DocumentElement().Attribute("t"), "caf\xC3\xA9") << c.what;
+        } else {
+            EXPECT_FALSE(doc->DocumentElement()) << c.what;
+        }
+    }
+}
+
+// The bytes are checked a block at a time; what the check refuses, and the
+// references that it must notice, count wherever they fall: at either end
+// of a block, across two, or in the short rest at the end.
+TEST(XmlDocumentTest, EveryPlaceInTheTextIsChecked)
+{
+    struct Case {
+        const char* what;
+        std::string inserted;
+        bool loads;
+        std::string value;  // of the attribute, where it loads
+    };
+    const Case cases[] = {
+        {"plain", "x", true, "x"},
+        {"two-byte character", "\xC3\xA9", true, "\xC3\xA9"},
+        {"four-byte character", "\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
+        {"escape", "&amp;", true, "&"},
+        {"reference", "&#x41;", true, "A"},
+        {"NUL", std::string(1, '\0'), false, ""},
+        {"invalid byte", "\xC3\x28", false, ""},
+        {"truncated character", "\xE2\x82", false, ""},
+        {"encoded surrogate", "\xED\xA0\x80", false, ""},
+        {"reference past Unicode", "&#x110000;", false, ""},
+        {"reference to a surrogate", "&#xDFFF;", false, ""},
+    };
+    const std::string head = "<a t=\"";
+    for (const Case& c : cases) {
+        for (std::size_t at = 0; at < 140; ++at) {
+            // `at` bytes of padding put the inserted text at every offset
+            // around the first two block ends.
+            const std::string padding(at, 'p');
+            const std::string tail = "\"/>";
+            for (const std::string& text :
+                 {head + padding + c.inserted + tail, head + padding + c.inserted + "\" b=\"" + std::string(100, 'q') + tail}) {
+                auto doc = Parse("<Old/>");
+                ASSERT_EQ(doc->LoadBuffer(text), c.loads) << c.what << " at " << at;
+                if (c.loads) {
+                    EXPECT_EQ(doc->DocumentElement().Attribute("t"), padding + c.value) << c.what << " at " << at;
+                }
+            }
+        }
+    }
 }
 
 TEST(XmlDocumentTest, WhitespaceBetweenElementsIsDroppedButTextIsKept)

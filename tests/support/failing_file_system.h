@@ -30,7 +30,7 @@ public:
     int Count(Call call) const { return counts_[static_cast<int>(call)]; }
     bool Fired() const { return fired_; }
 
-    int ReadWhole(const std::string& path, std::string& bytes) override
+    int ReadWhole(const std::string& path, ByteBuffer& bytes) override
     {
         if (Fails(Call::ReadWhole)) {
             bytes.clear();
