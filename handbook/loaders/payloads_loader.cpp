@@ -1,5 +1,6 @@
 #include "handbook/loaders/payloads_loader.h"
 
+#include <string>
 #include <vector>
 
 #include "handbook/loaders/loader_support.h"
@@ -12,6 +13,7 @@ void ReadPayloads(XMLparser& parser, IWLService* service)
     // One list for the items of every payload of the element, so that each
     // payload takes its items in a single block.
     std::vector<CPayloadSpecification::LoadedItem> items;
+    std::string text;
     ForEachChild(parser, "Payload", [&] {
         const MVNPtr<CPayloadSpecification> payload = MakeInstance<CPayloadSpecification>();
         payload->Name = AttributeView(parser, "Name");
@@ -20,7 +22,7 @@ void ReadPayloads(XMLparser& parser, IWLService* service)
             MVNPtr<ILauncherSpecification> launcher =
                 FindObjectNamedByAs<ILauncherSpecification>(parser, service, "LauncherCLSID");
             if (launcher)
-                items.emplace_back(ParsePylonNumber(parser.get_text()), std::move(launcher));
+                items.emplace_back(ParsePylonNumber(TextView(parser, text)), std::move(launcher));
         });
         payload->AppendLoadedItems(items);
         items.clear();
