@@ -183,7 +183,7 @@ bool CCountriesLoader::Load(XMLparser& parser, IWLService* service)
 {
     const MVNPtr<ICountrySpecifications> countries = service->GetCountrySpecifications();
     UnitDecisions decisions(service);
-    ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries); });
+    ForEachChildDropped(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries); });
     return true;
 }
 
