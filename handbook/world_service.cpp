@@ -4,13 +4,15 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/concrete_collections.h"
+#include "handbook/clsid_table.h"
 #include "handbook/group_logic_registration.h"
 #include "world/land_object.h"
 #include "handbook/categories.h"
@@ -30,36 +32,8 @@ constexpr const char* kTargetPointClsid = "{241D946E-B1BA-4c74-B7F9-D688018A8689
 // The land-object specification a resolved map position is made from.
 constexpr const char* kResolvedLandObjectClsid = "{CD1842EE-C112-4231-938B-D6B0920FBE8A}";
 
-// CLSID and name keys compare byte for byte: no case folding, no brace
-// normalisation. Hashed, as a handbook resolves many thousands of them.
-// Looked up by any text, so that a key read in place needs no string made.
-//
-// Most keys are 38-character GUID texts: taking eight bytes at a time with a
-// multiply and a shift spreads them well enough at a fraction of the cost of
-// the general string hash, which the load pays on every reference. Not
-// noexcept, so that the standard maps keep each key's hash beside it and
-// walk a bucket without hashing its keys again.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const
-    {
-        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-        std::uint64_t hash = text.size() * kMultiplier;
-        const char* bytes = text.data();
-        std::size_t left = text.size();
-        for (; left >= 8; bytes += 8, left -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes, 8);
-            hash = (hash ^ word) * kMultiplier;
-            hash ^= hash >> 29;
-        }
-        std::uint64_t tail = 0;
-        for (std::size_t k = 0; k < left; ++k)
-            tail |= std::uint64_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
-        hash = (hash ^ tail) * kMultiplier;
-        return static_cast<std::size_t>(hash ^ (hash >> 32));
-    }
-};
+// Name keys compare byte for byte: no case folding. Looked up by any text,
+// so that a key read in place needs no string made.
 template <class V>
 using ByString = std::unordered_map<std::string, MVNPtr<V>, TextHash, std::equal_to<>>;
 template <class V>
@@ -77,38 +51,60 @@ typename Map::mapped_type Find(const Map& map, const Key& key)
     return found->second;
 }
 
-// What a registered object is as the interface T, found out on the first request.
-template <class T>
-struct CastOnce {
-    T* Get(IShared* object)
-    {
-        if (!known) {
-            cast = dynamic_cast<T*>(object);
-            known = true;
-        }
-        return cast;
-    }
-    bool known = false;
-    T* cast = nullptr;
-};
-
 // An object registered by CLSID, with the casts the loaders ask for: the
-// same object is looked up as the same interface thousands of times. A new
-// registration is a new entry, so no cast outlives its object.
-struct RegisteredObject {
-    explicit RegisteredObject(IShared* registered) : object(registered) {}
+// same object is looked up as the same interface thousands of times. Each
+// cast is made on the first request. A new registration is a new entry, so
+// no cast outlives its object.
+class RegisteredObject {
+public:
+    RegisteredObject() = default;
+    explicit RegisteredObject(IShared* registered) : object_(registered) {}
+
+    const MVNPtr<IShared>& Object() const noexcept { return object_; }
 
     template <class T>
     T* As()
     {
-        return std::get<CastOnce<T>>(casts).Get(object.get());
+        constexpr std::uint8_t bit = std::uint8_t{1} << Index<T>();
+        T*& cast = std::get<Index<T>()>(casts_);
+        if (!(known_ & bit)) {
+            cast = dynamic_cast<T*>(object_.get());
+            known_ |= bit;
+        }
+        return cast;
     }
 
-    MVNPtr<IShared> object;
-    std::tuple<CastOnce<ICategory>, CastOnce<ILauncherSpecification>, CastOnce<IPayloadSpecification>,
-               CastOnce<IUnitSpecification>>
-        casts;
+private:
+    using Casts = std::tuple<ICategory*, ILauncherSpecification*, IPayloadSpecification*, IUnitSpecification*>;
+
+    template <class T, std::size_t I = 0>
+    static constexpr std::size_t Index()
+    {
+        if constexpr (std::is_same_v<std::tuple_element_t<I, Casts>, T*>)
+            return I;
+        else
+            return Index<T, I + 1>();
+    }
+
+    MVNPtr<IShared> object_;
+    Casts casts_{};
+    std::uint8_t known_ = 0;
 };
+
+// By CLSID: the last registration of a key wins; a null value changes nothing.
+template <class V>
+void Register(ClsidTable<MVNPtr<V>>& table, std::string_view clsid, V* value)
+{
+    if (value)
+        table.Assign(clsid, MVNPtr<V>(value));
+}
+
+template <class V>
+MVNPtr<V> Find(ClsidTable<MVNPtr<V>>& table, std::string_view clsid)
+{
+    const MVNPtr<V>* found = table.Find(clsid);
+    return found ? *found : MVNPtr<V>();
+}
 
 // The last registration of a key wins; a null value changes nothing.
 template <class Map, class V>
@@ -154,20 +150,20 @@ struct HandBookStorage {
     ByObject<ICategory, IWorldObjectSpecifications> specificationsByCategory;
     ByObject<ICategory, ITasks> tasksByCategory;
     ByObject<ICategory, IRouteTasks> routeTasksByCategory;
-    ByString<IPaintScheme> paintSchemes;
+    ClsidTable<MVNPtr<IPaintScheme>> paintSchemes;
     ById<ILandObjectSpecification> landObjectsById;
-    ByString<ILandObjectSpecification> landObjects;
+    ClsidTable<MVNPtr<ILandObjectSpecification>> landObjects;
     ByString<IPlaneSpecification> planes;
     ByString<IPlaneSpecification> helicopters;
     ByString<IShipSpecification> ships;
     ByString<IHeliportSpecification> heliports;
     ByString<IFortificationSpecification> fortifications;
     ByString<ICarSpecification> cars;
-    ByString<ITask> tasks;
+    ClsidTable<MVNPtr<ITask>> tasks;
     ById<ITask> tasksById;
     ById<ISkill> skillsById;
     ByString<ISeason> seasons;
-    std::unordered_map<std::string, RegisteredObject, TextHash, std::equal_to<>> objects;
+    ClsidTable<RegisteredObject> objects;
     ByObject<IRouteTaskCategory, IRouteTasks> routeTasksByRouteTaskCategory;
     ByString<IGroupLogic> groupLogics;
 };
@@ -288,7 +284,7 @@ MVNPtr<ILandObjectSpecification> CWorldService::FindLandObjectSpecification(std:
 
 void CWorldService::RegisterLandObjectSpecification(std::string clsid, ILandObjectSpecification* specification)
 {
-    Register(Storage().landObjects, std::move(clsid), specification);
+    Register(Storage().landObjects, clsid, specification);
 }
 
 MVNPtr<ICategory> CWorldService::FindCategoryById(std::int32_t id)
@@ -421,7 +417,7 @@ MVNPtr<ITask> CWorldService::FindTask(std::string clsid)
 
 void CWorldService::RegisterTask(std::string clsid, ITask* task)
 {
-    Register(Storage().tasks, std::move(clsid), task);
+    Register(Storage().tasks, clsid, task);
 }
 
 MVNPtr<ITask> CWorldService::FindTaskById(std::int32_t worldId)
@@ -461,17 +457,15 @@ MVNPtr<IShared> CWorldService::FindObject(std::string clsid)
 
 MVNPtr<IShared> CWorldService::LookUpObject(std::string_view clsid)
 {
-    const auto& objects = Storage().objects;
-    const auto found = objects.find(clsid);
-    return found == objects.end() ? MVNPtr<IShared>() : found->second.object;
+    const RegisteredObject* found = Storage().objects.Find(clsid);
+    return found ? found->Object() : MVNPtr<IShared>();
 }
 
 template <class T>
 MVNPtr<T> CWorldService::LookUpObjectAs(std::string_view clsid)
 {
-    auto& objects = Storage().objects;
-    const auto found = objects.find(clsid);
-    return found == objects.end() ? MVNPtr<T>() : MVNPtr<T>(found->second.As<T>());
+    RegisteredObject* found = Storage().objects.Find(clsid);
+    return found ? MVNPtr<T>(found->As<T>()) : MVNPtr<T>();
 }
 
 template MVNPtr<ICategory> CWorldService::LookUpObjectAs<ICategory>(std::string_view);
@@ -483,7 +477,7 @@ void CWorldService::RegisterObject(std::string clsid, IShared* object)
 {
     // The last registration of a key wins; a null object changes nothing.
     if (object)
-        Storage().objects.insert_or_assign(std::move(clsid), RegisteredObject(object));
+        Storage().objects.Assign(clsid, RegisteredObject(object));
 }
 
 MVNPtr<IWorldObjectSpecification> CWorldService::GetDefaultWorldObjectSpecification()
@@ -508,7 +502,7 @@ MVNPtr<IPaintScheme> CWorldService::LookUpPaintScheme(std::string_view clsid)
 
 void CWorldService::RegisterPaintScheme(std::string clsid, IPaintScheme* scheme)
 {
-    Register(Storage().paintSchemes, std::move(clsid), scheme);
+    Register(Storage().paintSchemes, clsid, scheme);
 }
 
 bool CWorldService::ResolveObject(IShared* object)

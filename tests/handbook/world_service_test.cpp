@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -155,19 +156,71 @@ TEST_F(WorldServiceTest, TypedLookUpsFollowEveryRegistration)
 {
     const MVNPtr<IWLService> service = GetWorldService();
     auto& own = dynamic_cast<CWorldService&>(*service);
-    const MVNPtr<ICategory> category = MakeInstance<CCategory>();
-    const MVNPtr<ILauncherSpecification> launcher = MakeInstance<CLauncherSpecification>();
+    for (const char* key : {"{typed}", "{7E1D0C44-2B5A-4c3d-9F8E-0A1B2C3D4E5F}"}) {
+        SCOPED_TRACE(key);
+        const MVNPtr<ICategory> category = MakeInstance<CCategory>();
+        const MVNPtr<ILauncherSpecification> launcher = MakeInstance<CLauncherSpecification>();
 
-    EXPECT_FALSE(own.LookUpObjectAs<ICategory>("{typed}"));
-    service->RegisterObject("{typed}", category.get());
-    EXPECT_EQ(own.LookUpObjectAs<ICategory>("{typed}"), category);
-    EXPECT_FALSE(own.LookUpObjectAs<ILauncherSpecification>("{typed}"));
+        EXPECT_FALSE(own.LookUpObjectAs<ICategory>(key));
+        service->RegisterObject(key, category.get());
+        EXPECT_EQ(own.LookUpObjectAs<ICategory>(key), category);
+        EXPECT_FALSE(own.LookUpObjectAs<ILauncherSpecification>(key));
 
-    // A later registration replaces both answers, each asked for before.
-    service->RegisterObject("{typed}", launcher.get());
-    EXPECT_FALSE(own.LookUpObjectAs<ICategory>("{typed}"));
-    EXPECT_EQ(own.LookUpObjectAs<ILauncherSpecification>("{typed}"), launcher);
-    EXPECT_EQ(category->GetRef(), 1) << "the replaced object is released";
+        // A later registration replaces both answers, each asked for before.
+        service->RegisterObject(key, launcher.get());
+        EXPECT_FALSE(own.LookUpObjectAs<ICategory>(key));
+        EXPECT_EQ(own.LookUpObjectAs<ILauncherSpecification>(key), launcher);
+        EXPECT_EQ(category->GetRef(), 1) << "the replaced object is released";
+    }
+}
+
+TEST_F(WorldServiceTest, CLSIDsThatDifferOnlyInLetterCaseAreSeparateKeys)
+{
+    const MVNPtr<IWLService> service = GetWorldService();
+    const std::vector<std::string> keys = {
+        "{4B9E2456-3A45-4f02-ABDD-A35066CD2820}", "{4B9E2456-3A45-4F02-ABDD-A35066CD2820}",
+        "{4b9e2456-3a45-4f02-abdd-a35066cd2820}", "{4B9E2456-3A45-4f02-ABDD-A35066CD2820 }",
+        "4B9E2456-3A45-4f02-ABDD-A35066CD2820",   "",
+    };
+    for (const auto& map : StringKeyedMaps()) {
+        SCOPED_TRACE(map.name);
+        std::vector<MVNPtr<IShared>> items;
+        for (const std::string& key : keys) {
+            items.push_back(map.make());
+            map.enter(*service, key, items.back().get());
+        }
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            EXPECT_EQ(map.find(*service, keys[k]), items[k]) << keys[k];
+    }
+}
+
+TEST_F(WorldServiceTest, ManyRegistrationsAreAllFoundAndALaterOneReplaces)
+{
+    const MVNPtr<IWLService> service = GetWorldService();
+    std::vector<std::string> keys;
+    for (int n = 0; n < 3000; ++n) {
+        char text[40];
+        std::snprintf(text, sizeof text, "{%08X-%04x-4%03X-8%03X-%012X}", static_cast<unsigned>(n * 2654435761u),
+                      static_cast<unsigned>(n) & 0xFFFFu, static_cast<unsigned>(n) & 0xFFFu,
+                      static_cast<unsigned>(n * 7u) & 0xFFFu, static_cast<unsigned>(n));
+        keys.push_back(text);
+        keys.push_back("name " + std::to_string(n));
+    }
+    std::vector<MVNPtr<ICategory>> first;
+    for (const std::string& key : keys) {
+        first.push_back(MakeInstance<CCategory>());
+        service->RegisterObject(key, first.back().get());
+    }
+    std::vector<MVNPtr<ICategory>> second;
+    for (std::size_t k = 0; k < keys.size(); k += 3) {
+        second.push_back(MakeInstance<CCategory>());
+        service->RegisterObject(keys[k], second.back().get());
+    }
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(first[k]->GetRef(), k % 3 == 0 ? 1 : 2) << keys[k];
+        const MVNPtr<IShared> expected = k % 3 == 0 ? MVNPtr<IShared>(second[k / 3]) : MVNPtr<IShared>(first[k]);
+        ASSERT_EQ(service->FindObject(keys[k]), expected) << keys[k];
+    }
 }
 
 TEST_F(WorldServiceTest, NameKeysCompareExactly)
