@@ -61,8 +61,15 @@ void LoadedPylons::AddWeaponCategory(std::string name)
 
 void LoadedPylons::AddLauncher(MVNPtr<ILauncherSpecification> launcher)
 {
+    // A category lists a launcher once, as its list would.
+    CategoryEntry& category = categories_.back();
+    const std::size_t first = categories_.size() > 1 ? categories_[categories_.size() - 2].launchersEnd : 0;
+    for (std::size_t k = first; k < category.launchersEnd; ++k) {
+        if (launchers_[k] == launcher)
+            return;
+    }
     launchers_.push_back(std::move(launcher));
-    ++categories_.back().launchersEnd;
+    ++category.launchersEnd;
 }
 
 void LoadedPylons::AppendTo(IPylonSpecifications& pylons) const

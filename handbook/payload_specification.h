@@ -46,12 +46,12 @@ public:
     bool Empty() const noexcept { return pylons_.empty(); }
 
     void AddPylon(const Pylon& pylon);
-    // To the last pylon added, and to its last weapon category.
+    // To the last pylon added, and to its last weapon category; a launcher
+    // the category has already is passed over.
     void AddWeaponCategory(std::string name);
     void AddLauncher(MVNPtr<ILauncherSpecification> launcher);
 
-    // Appends the objects, in the order read, to `pylons`; a launcher named
-    // twice in one weapon category is listed there once.
+    // Appends the objects, in the order read, to `pylons`.
     void AppendTo(IPylonSpecifications& pylons) const;
 
 private:

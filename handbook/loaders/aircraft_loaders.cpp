@@ -61,8 +61,8 @@ void ReadColorSchemes(XMLparser& parser, IWLService* service)
         return;
     ForEachChild(parser, "ColorScheme", [&] {
         const MVNPtr<IPaintScheme> scheme = MakeInstance<CColorScheme>();
-        scheme->Name = parser.get_attr_str("Name");
-        scheme->CLSID = parser.get_attr_str("CLSID");
+        scheme->Name = AttributeView(parser, "Name");
+        scheme->CLSID = AttributeView(parser, "CLSID");
         scheme->ID = ReadLong(parser, "ID");
         service->RegisterPaintScheme(scheme->CLSID, scheme.get());
     });
@@ -145,7 +145,7 @@ void ReadAircraftElements(XMLparser& parser, IWLService* service, const char* na
                           const MVNPtr<ITasks>& defaultTasks, const MVNPtr<ICategory>& cannonCategory,
                           const MVNPtr<ICannonSpecification>& cannon, AircraftKind kind)
 {
-    ForEachChild(parser, name, [&] {
+    ForEachChildDropped(parser, name, [&] {
         ReadAircraftSpecification(parser, service, defaults.categories, defaults.runwayCategories, defaultTasks,
                                   cannonCategory, cannon, kind);
     });
@@ -174,8 +174,8 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
     AppendRunwayCategories(parser, service, "LandRWCategories", landing);
     AppendRunwayCategories(parser, service, "TakeOffRWCategories", takeOff);
 
-    specification->Name = parser.get_attr_str("Name");
-    specification->CLSID = parser.get_attr_str("CLSID");
+    specification->Name = AttributeView(parser, "Name");
+    specification->CLSID = AttributeView(parser, "CLSID");
     ReadYesFlag(parser, "Singleton", specification->Singleton);
     ReadYesFlag(parser, "HumanCockpit", specification->HumanCockpit);
     ReadYesFlag(parser, "singleInFlight", specification->SingleInFlight);

@@ -165,6 +165,8 @@ TEST(LoadedPylonsTest, LoadedPylonsJoinTheListInTheOrderTheyCame)
     plane->PylonsToLoad().AddPylon({.type = 1, .x = 1.0f, .y = 2.0f, .z = 3.0f, .fiX = 4.0f, .fiY = 5.0f, .fiZ = 6.0f});
     plane->PylonsToLoad().AddWeaponCategory("Rails");
     plane->PylonsToLoad().AddLauncher(launcher);
+    plane->PylonsToLoad().AddLauncher(launcher);
+    EXPECT_EQ(launcher->GetRef(), 2) << "held once, as the category's list will hold it";
     const MVNPtr<IPylonSpecification> byHand = plane->AddPylon();
     plane->PylonsToLoad().AddPylon({.type = 3});
 
@@ -177,6 +179,8 @@ TEST(LoadedPylonsTest, LoadedPylonsJoinTheListInTheOrderTheyCame)
         EXPECT_EQ(value, expected);
     EXPECT_TRUE(first->IsLauncherAllowed(launcher.get()));
     EXPECT_EQ(first->GetWeaponCategories()->GetItem(1)->Name, "Rails");
+    EXPECT_EQ(first->GetWeaponCategories()->GetItem(1)->GetLauncherSpecifications()->GetCount(), 1);
+    EXPECT_EQ(launcher->GetRef(), 2) << "the record let go of it";
     EXPECT_EQ(pylons->GetItem(2), byHand);
     EXPECT_EQ(pylons->GetItem(3)->Type, 3);
     EXPECT_EQ(pylons->GetItem(3)->GetWeaponCategories()->GetCount(), 0);
