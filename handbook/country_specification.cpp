@@ -1,11 +1,88 @@
 #include "handbook/country_specification.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
 #include "core/concrete_collections.h"
 #include "core/list_search.h"
 #include "handbook/country_creation.h"
 #include "handbook/world_service.h"
+#include "world/category_kinds.h"
 
 namespace mervane {
+
+namespace {
+
+// Every unit type a country lists is offered as a static object too.
+constexpr const char* kStaticCategoryClsid = CategoryClsid(CategoryKind::Statics);
+
+}  // namespace
+
+void CountryListing::BeginGroup(std::string categoryClsid)
+{
+    groups_.push_back({std::move(categoryClsid), entries_.size()});
+}
+
+void CountryListing::AddUnit(IUnitSpecification* unit, bool isStatic, bool listsPaintSchemes)
+{
+    if (groups_.empty())
+        throw std::logic_error("a unit type listed outside any group");
+    entries_.push_back({MVNPtr<IUnitSpecification>(unit), 0, isStatic, listsPaintSchemes});
+}
+
+void CountryListing::AddPaintScheme(IPaintScheme* scheme)
+{
+    if (entries_.empty() || !entries_.back().listsPaintSchemes)
+        throw std::logic_error("a paint scheme listed without its unit type");
+    std::uint32_t& count = entries_.back().schemeCount;
+    if (count == UINT32_MAX)
+        throw std::length_error("too many paint schemes for one unit type");
+    schemes_.emplace_back(scheme);
+    ++count;
+}
+
+void CountryListing::Reserve(const Sizes& sizes)
+{
+    groups_.reserve(sizes.groups);
+    entries_.reserve(sizes.entries);
+    schemes_.reserve(sizes.schemes);
+}
+
+struct CCountrySpecification::Lists {
+    // Hashed by the unit type's identity: a country of a large handbook keeps
+    // a list for each of thousands of unit types.
+    struct UnitHash {
+        std::size_t operator()(const MVNPtr<IUnitSpecification>& unit) const noexcept
+        {
+            return std::hash<const IShared*>()(unit.Identity());
+        }
+    };
+
+    IUnitSpecifications& UnitsOf(const std::string& categoryClsid)
+    {
+        auto found = units.find(categoryClsid);
+        if (found == units.end())
+            found = units.emplace(categoryClsid, MakeInstance<CUnitSpecifications>()).first;
+        return *found->second;
+    }
+
+    // A null unit type is a key like any other.
+    IPaintSchemes& PaintSchemesOf(IUnitSpecification* unit)
+    {
+        const MVNPtr<IUnitSpecification> key(unit);
+        auto found = paintSchemes.find(key);
+        if (found == paintSchemes.end())
+            found = paintSchemes.emplace(key, MakeInstance<CColorSchemes>()).first;
+        return *found->second;
+    }
+
+    std::map<std::string, MVNPtr<IUnitSpecifications>> units;
+    std::unordered_map<MVNPtr<IUnitSpecification>, MVNPtr<IPaintSchemes>, UnitHash> paintSchemes;
+};
 
 CCountrySpecification::CCountrySpecification()
 {
@@ -17,8 +94,6 @@ CCountrySpecification::~CCountrySpecification() = default;
 
 bool CCountrySpecification::FinalConstruct()
 {
-    callSigns_ = MakeInstance<CCallSigns>();
-    boardNumRange_ = MakeInstance<CPlaneBoardNumRange>();
     Flag = MakeInstance<CFlag>();
     return true;
 }
@@ -40,29 +115,109 @@ MVNPtr<IUnitSpecifications> CCountrySpecification::GetUnitSpecificationsByCatego
 
 MVNPtr<IUnitSpecifications> CCountrySpecification::GetUnitSpecifications(std::string categoryClsid)
 {
-    const auto found = unitSpecifications_.find(categoryClsid);
-    if (found != unitSpecifications_.end())
-        return found->second;
-    MVNPtr<IUnitSpecifications> list = MakeInstance<CUnitSpecifications>();
-    unitSpecifications_.emplace(std::move(categoryClsid), list);
-    return list;
+    MakeUnitLists();
+    return MVNPtr<IUnitSpecifications>(&MadeLists().UnitsOf(categoryClsid));
 }
 
 MVNPtr<ICallSigns> CCountrySpecification::GetCallSigns()
 {
+    if (!callSigns_)
+        callSigns_ = MakeInstance<CCallSigns>();
     return callSigns_;
 }
 
-// A null unit type is a key like any other.
 MVNPtr<IPaintSchemes> CCountrySpecification::GetPaintSchemes(IUnitSpecification* specification)
 {
-    const MVNPtr<IUnitSpecification> key(specification);
-    const auto found = paintSchemes_.find(key);
-    if (found != paintSchemes_.end())
-        return found->second;
-    MVNPtr<IPaintSchemes> list = MakeInstance<CColorSchemes>();
-    paintSchemes_.emplace(key, list);
-    return list;
+    MakePaintSchemeLists();
+    return MVNPtr<IPaintSchemes>(&MadeLists().PaintSchemesOf(specification));
+}
+
+void CCountrySpecification::TakeListing(std::unique_ptr<CountryListing> listing)
+{
+    if (!listing || listing->Empty())
+        return;
+    if (!pending_ && !lists_) {
+        pending_ = std::move(listing);
+        unitsPending_ = true;
+        paintSchemesPending_ = true;
+        return;
+    }
+    // Lists already handed out stay the live ones: add to them now.
+    MakeUnitLists();
+    MakePaintSchemeLists();
+    ApplyUnits(*listing);
+    ApplyPaintSchemes(*listing);
+}
+
+CCountrySpecification::Lists& CCountrySpecification::MadeLists()
+{
+    if (!lists_)
+        lists_ = std::make_unique<Lists>();
+    return *lists_;
+}
+
+// Should this fail part way, the lists hold a start of what the listing
+// adds; doing it again then adds the rest, as every entry it repeats is
+// already held.
+void CCountrySpecification::MakeUnitLists()
+{
+    if (!unitsPending_)
+        return;
+    ApplyUnits(*pending_);
+    unitsPending_ = false;
+    DropListingOnceApplied();
+}
+
+void CCountrySpecification::MakePaintSchemeLists()
+{
+    if (!paintSchemesPending_)
+        return;
+    ApplyPaintSchemes(*pending_);
+    paintSchemesPending_ = false;
+    DropListingOnceApplied();
+}
+
+void CCountrySpecification::ApplyUnits(const CountryListing& listing)
+{
+    Lists& lists = MadeLists();
+    IUnitSpecifications* statics = nullptr;
+    const std::vector<CountryListing::Entry>& entries = listing.entries_;
+    for (std::size_t g = 0; g < listing.groups_.size(); ++g) {
+        const CountryListing::Group& group = listing.groups_[g];
+        const std::size_t end = g + 1 < listing.groups_.size() ? listing.groups_[g + 1].firstEntry : entries.size();
+        IUnitSpecifications* units = nullptr;
+        for (std::size_t i = group.firstEntry; i < end; ++i) {
+            IUnitSpecification* unit = entries[i].unit.get();
+            if (!entries[i].isStatic) {
+                if (!units)
+                    units = &lists.UnitsOf(group.categoryClsid);
+                units->Add(unit);
+            }
+            if (!statics)
+                statics = &lists.UnitsOf(kStaticCategoryClsid);
+            statics->Add(unit);
+        }
+    }
+}
+
+void CCountrySpecification::ApplyPaintSchemes(const CountryListing& listing)
+{
+    Lists& lists = MadeLists();
+    std::size_t next = 0;
+    for (const CountryListing::Entry& entry : listing.entries_) {
+        if (entry.listsPaintSchemes) {
+            IPaintSchemes& schemes = lists.PaintSchemesOf(entry.unit.get());
+            for (std::size_t k = next; k < next + entry.schemeCount; ++k)
+                schemes.Add(listing.schemes_[k].get());
+        }
+        next += entry.schemeCount;
+    }
+}
+
+void CCountrySpecification::DropListingOnceApplied() noexcept
+{
+    if (!unitsPending_ && !paintSchemesPending_)
+        pending_.reset();
 }
 
 // Each task once, in the order the unit types first name it, so the answer
@@ -83,6 +238,8 @@ MVNPtr<ITasks> CCountrySpecification::GetTasks(std::int32_t categoryId)
 
 MVNPtr<IPlaneBoardNumRange> CCountrySpecification::GetPlaneBoardNumRange()
 {
+    if (!boardNumRange_)
+        boardNumRange_ = MakeInstance<CPlaneBoardNumRange>();
     return boardNumRange_;
 }
 

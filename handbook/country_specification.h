@@ -2,14 +2,60 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "mervane/interfaces.h"
 
 namespace mervane {
+
+// What the handbook lists for a country, as read: its unit types group by
+// group, each with the paint schemes listed for it. A country turns it into
+// its lists only when they are first asked for: most countries of a large
+// handbook are never asked, and reading into flat records keeps a load
+// sequential.
+class CountryListing {
+public:
+    // The unit types added next belong to a group of this category.
+    void BeginGroup(std::string categoryClsid);
+    // A unit type of the current group (there must be one). A static one is
+    // offered only among the static objects; `listsPaintSchemes` makes its
+    // list of paint schemes even when no scheme is added to it.
+    void AddUnit(IUnitSpecification* unit, bool isStatic, bool listsPaintSchemes);
+    // A paint scheme of the unit type added last, which listed them.
+    void AddPaintScheme(IPaintScheme* scheme);
+
+    bool Empty() const noexcept { return entries_.empty(); }
+
+    // Room to make ahead: the next country of a handbook usually lists as
+    // much as the last one.
+    struct Sizes {
+        std::size_t groups = 0;
+        std::size_t entries = 0;
+        std::size_t schemes = 0;
+    };
+    Sizes GetSizes() const noexcept { return {groups_.size(), entries_.size(), schemes_.size()}; }
+    void Reserve(const Sizes& sizes);
+
+private:
+    friend class CCountrySpecification;
+
+    struct Group {
+        std::string categoryClsid;
+        std::size_t firstEntry;
+    };
+    struct Entry {
+        MVNPtr<IUnitSpecification> unit;
+        std::uint32_t schemeCount;
+        bool isStatic;
+        bool listsPaintSchemes;
+    };
+
+    std::vector<Group> groups_;
+    std::vector<Entry> entries_;
+    std::vector<MVNPtr<IPaintScheme>> schemes_;
+};
 
 // The handbook entry of a country: names, flag, call signs, board numbers,
 // the unit types it fields per category and the paint schemes it uses on
@@ -29,17 +75,30 @@ public:
     MVNPtr<ITasks> GetTasks(std::int32_t categoryId) override;
     MVNPtr<IPlaneBoardNumRange> GetPlaneBoardNumRange() override;
 
+    // Every operation answers as if each unit type of the listing had been
+    // added, in order, to its group's list and the static objects' list
+    // (the static ones only to the latter), and each paint scheme to the
+    // unit type's list of paint schemes, right now.
+    void TakeListing(std::unique_ptr<CountryListing> listing);
+
 private:
-    std::map<std::string, MVNPtr<IUnitSpecifications>> unitSpecifications_;
-    // Hashed by the unit type's identity: a country of a large handbook keeps
-    // a list for each of thousands of unit types.
-    struct UnitHash {
-        std::size_t operator()(const MVNPtr<IUnitSpecification>& unit) const noexcept
-        {
-            return std::hash<const IShared*>()(unit.Identity());
-        }
-    };
-    std::unordered_map<MVNPtr<IUnitSpecification>, MVNPtr<IPaintSchemes>, UnitHash> paintSchemes_;
+    struct Lists;
+
+    Lists& MadeLists();
+    // Puts what the pending listing holds into lists, the unit lists or the
+    // paint scheme lists, the first time either is asked for.
+    void MakeUnitLists();
+    void MakePaintSchemeLists();
+    void ApplyUnits(const CountryListing& listing);
+    void ApplyPaintSchemes(const CountryListing& listing);
+    void DropListingOnceApplied() noexcept;
+
+    // Both made when first needed: a country that lists nothing costs
+    // little.
+    std::unique_ptr<CountryListing> pending_;
+    bool unitsPending_ = false;
+    bool paintSchemesPending_ = false;
+    std::unique_ptr<Lists> lists_;
     MVNPtr<ICallSigns> callSigns_;
     MVNPtr<IPlaneBoardNumRange> boardNumRange_;
 };

@@ -1,9 +1,23 @@
 #include "handbook/payload_specification.h"
 
-#include "handbook/categories.h"
+#include <iterator>
+
 #include "core/list_search.h"
+#include "handbook/categories.h"
 
 namespace mervane {
+
+namespace {
+
+void AddLoaded(CPayloadItemSpecifications& items, const CPayloadSpecification::LoadedItem& loaded)
+{
+    MVNPtr<IPayloadItemSpecification> item(CreatePayloadItemSpecification(), adopt);
+    item->PylonNo = loaded.first;
+    item->Launcher = loaded.second;
+    items.AppendNew(std::move(item));
+}
+
+}  // namespace
 
 CPylonSpecification::~CPylonSpecification() = default;
 
@@ -34,19 +48,87 @@ bool CPylonSpecification::IsLauncherAllowed(ILauncherSpecification* launcher)
 
 CPylonSpecifications::~CPylonSpecifications() = default;
 
+void LoadedPylons::AddPylon(const Pylon& pylon)
+{
+    pylons_.push_back({pylon, categories_.size()});
+}
+
+void LoadedPylons::AddWeaponCategory(std::string name)
+{
+    categories_.push_back({std::move(name), launchers_.size()});
+    ++pylons_.back().categoriesEnd;
+}
+
+void LoadedPylons::AddLauncher(MVNPtr<ILauncherSpecification> launcher)
+{
+    // A category lists a launcher once, as its list would.
+    CategoryEntry& category = categories_.back();
+    const std::size_t first = categories_.size() > 1 ? categories_[categories_.size() - 2].launchersEnd : 0;
+    for (std::size_t k = first; k < category.launchersEnd; ++k) {
+        if (launchers_[k] == launcher)
+            return;
+    }
+    launchers_.push_back(std::move(launcher));
+    ++category.launchersEnd;
+}
+
+void LoadedPylons::AppendTo(IPylonSpecifications& pylons) const
+{
+    std::size_t category = 0;
+    std::size_t launcher = 0;
+    for (const PylonEntry& entry : pylons_) {
+        const MVNPtr<IPylonSpecification> pylon = MakeInstance<CPylonSpecification>();
+        pylon->Type = entry.pylon.type;
+        pylon->X = entry.pylon.x;
+        pylon->Y = entry.pylon.y;
+        pylon->Z = entry.pylon.z;
+        pylon->FiX = entry.pylon.fiX;
+        pylon->FiY = entry.pylon.fiY;
+        pylon->FiZ = entry.pylon.fiZ;
+        pylons.Add(pylon.get());
+        const MVNPtr<IWeaponCategories> weaponCategories = pylon->GetWeaponCategories();
+        for (; category < entry.categoriesEnd; ++category) {
+            const MVNPtr<IWeaponCategory> weaponCategory = MakeInstance<CWeaponCategory>();
+            weaponCategory->Name = categories_[category].name;
+            weaponCategories->Add(weaponCategory.get());
+            const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
+            for (; launcher < categories_[category].launchersEnd; ++launcher)
+                launchers->Add(launchers_[launcher].get());
+        }
+    }
+}
+
 CPayloadSpecification::~CPayloadSpecification() = default;
 
-bool CPayloadSpecification::FinalConstruct()
+void CPayloadSpecification::AppendLoadedItems(std::vector<LoadedItem>& items)
 {
-    items_ = MakeInstance<CPayloadItemSpecifications>();
-    return true;
+    if (items_) {
+        for (LoadedItem& loaded : items)
+            AddLoaded(static_cast<CPayloadItemSpecifications&>(*items_), loaded);
+        return;
+    }
+    loaded_.insert(loaded_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+}
+
+IPayloadItemSpecifications& CPayloadSpecification::Items()
+{
+    if (!items_) {
+        // Built aside, so that a failure leaves the pairs to a later call.
+        const MVNPtr<CPayloadItemSpecifications> items = MakeInstance<CPayloadItemSpecifications>();
+        for (LoadedItem& loaded : loaded_)
+            AddLoaded(*items, loaded);
+        items_ = items;
+        std::vector<LoadedItem>().swap(loaded_);
+    }
+    return *items_;
 }
 
 float CPayloadSpecification::GetWeight()
 {
     float weight = 0.0f;
-    for (std::int32_t i = 1; i <= items_->GetCount(); ++i) {
-        const MVNPtr<IPayloadItemSpecification> item = items_->GetItem(i);
+    IPayloadItemSpecifications& items = Items();
+    for (std::int32_t i = 1; i <= items.GetCount(); ++i) {
+        const MVNPtr<IPayloadItemSpecification> item = items.GetItem(i);
         if (!item || !item->Launcher)
             continue;
         weight += item->Launcher->Weight;
@@ -56,7 +138,7 @@ float CPayloadSpecification::GetWeight()
 
 MVNPtr<ILauncherSpecification> CPayloadSpecification::GetLauncher(std::int32_t pylon)
 {
-    const MVNPtr<IPayloadItemSpecification> item = items_->FindByPylon(pylon);
+    const MVNPtr<IPayloadItemSpecification> item = Items().FindByPylon(pylon);
     if (!item)
         return {};
     return item->Launcher;
@@ -71,15 +153,16 @@ bool CPayloadSpecification::SetLauncher(std::int32_t pylon, ILauncherSpecificati
 
 MVNPtr<IPayloadItemSpecifications> CPayloadSpecification::GetItems()
 {
+    Items();
     return items_;
 }
 
 bool CPayloadSpecification::RemoveItem(std::int32_t pylon)
 {
-    const MVNPtr<IPayloadItemSpecification> item = items_->FindByPylon(pylon);
+    const MVNPtr<IPayloadItemSpecification> item = Items().FindByPylon(pylon);
     if (!item)
         return false;
-    items_->Remove(item.get());
+    Items().Remove(item.get());
     return true;
 }
 
@@ -87,14 +170,14 @@ bool CPayloadSpecification::AddItem(std::int32_t pylon, ILauncherSpecification* 
 {
     if (!launcher)
         return false;
-    if (const MVNPtr<IPayloadItemSpecification> item = items_->FindByPylon(pylon)) {
+    if (const MVNPtr<IPayloadItemSpecification> item = Items().FindByPylon(pylon)) {
         item->Launcher = launcher;
         return true;
     }
     const MVNPtr<IPayloadItemSpecification> item(CreatePayloadItemSpecification(), adopt);
     item->Launcher = launcher;
     item->PylonNo = pylon;
-    items_->Add(item.get());
+    Items().Add(item.get());
     return true;
 }
 
@@ -113,6 +196,11 @@ bool CPayloadSpecifications::Contains(IPayloadSpecification* payload)
 CPayloadItemSpecification::~CPayloadItemSpecification() = default;
 
 CPayloadItemSpecifications::~CPayloadItemSpecifications() = default;
+
+void CPayloadItemSpecifications::AppendNew(MVNPtr<IPayloadItemSpecification> item)
+{
+    InsertEntry(Entries().size(), std::move(item));
+}
 
 MVNPtr<IPayloadItemSpecification> CPayloadItemSpecifications::FindByPylon(std::int32_t pylon)
 {

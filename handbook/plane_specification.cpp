@@ -1,5 +1,9 @@
 #include "handbook/plane_specification.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "handbook/payload_specification.h"
 #include "handbook/user_custom_payloads.h"
 
@@ -18,7 +22,6 @@ bool CPlaneSpecification::FinalConstruct()
     WingSpan = 0.0f;
     MaxSpeed = 0.0f;
     MaxHeight = 0;
-    pylons_ = MakeInstance<CPylonSpecifications>();
     takeOffCategories_ = MVNPtr<ICategories>(CreateCategories(), adopt);
     landCategories_ = MVNPtr<ICategories>(CreateCategories(), adopt);
     defaultPayload_ = MVNPtr<IPayloadSpecification>(CreatePayloadSpecification(), adopt);
@@ -62,18 +65,37 @@ bool CPlaneSpecification::SaveCustomPayload(ITask* task, IPayloadSpecification* 
 // A null task is a key like any other.
 MVNPtr<IPayloadSpecifications> CPlaneSpecification::GetPayloads(ITask* task)
 {
-    const MVNPtr<ITask> key(task);
-    const auto found = payloads_.find(key);
-    if (found != payloads_.end())
-        return found->second;
+    const IShared* key = task;
+    const auto at = std::lower_bound(payloads_.begin(), payloads_.end(), key, [](const auto& entry, const IShared* id) {
+        return std::less<const IShared*>()(entry.first.Identity(), id);
+    });
+    if (at != payloads_.end() && at->first.Identity() == key)
+        return at->second;
     MVNPtr<IPayloadSpecifications> list(CreatePayloadSpecifications(), adopt);
     list->Add(defaultPayload_.get());
-    payloads_.emplace(key, list);
+    payloads_.emplace(at, MVNPtr<ITask>(task), list);
     return list;
+}
+
+IPylonSpecifications& CPlaneSpecification::Pylons()
+{
+    if (!pylons_) {
+        // Built aside, so that a failure leaves the records to a later call.
+        const MVNPtr<IPylonSpecifications> made = MakeInstance<CPylonSpecifications>();
+        loadedPylons_.AppendTo(*made);
+        pylons_ = made;
+        loadedPylons_ = {};
+    } else if (!loadedPylons_.Empty()) {
+        // Taken first: a failure part way must not list a pylon twice later.
+        const LoadedPylons taken = std::exchange(loadedPylons_, {});
+        taken.AppendTo(*pylons_);
+    }
+    return *pylons_;
 }
 
 MVNPtr<IPylonSpecifications> CPlaneSpecification::GetPylons()
 {
+    Pylons();
     return pylons_;
 }
 
@@ -90,7 +112,7 @@ MVNPtr<ICategories> CPlaneSpecification::GetTakeOffRWCategories()
 MVNPtr<IPylonSpecification> CPlaneSpecification::AddPylon()
 {
     MVNPtr<IPylonSpecification> pylon = MakeInstance<CPylonSpecification>();
-    pylons_->Add(pylon.get());
+    Pylons().Add(pylon.get());
     return pylon;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <map>
+#include <utility>
+#include <vector>
 
+#include "handbook/payload_specification.h"
 #include "handbook/specification_impl.h"
 #include "mervane/interfaces.h"
 
@@ -28,9 +30,19 @@ public:
     MVNPtr<IPylonSpecification> AddPylon() override;
     MVNPtr<IPayloadSpecification> GetDefaultPayload() override;
 
+    // Where a load puts the pylons it reads; they join the pylon list, after
+    // any made before, when the list is next asked for.
+    LoadedPylons& PylonsToLoad() noexcept { return loadedPylons_; }
+
 private:
-    std::map<MVNPtr<ITask>, MVNPtr<IPayloadSpecifications>> payloads_;
+    IPylonSpecifications& Pylons();
+
+    // Each task's list, in the order of the tasks' identities: an aircraft
+    // has a handful of tasks, which a sorted array holds in one block.
+    std::vector<std::pair<MVNPtr<ITask>, MVNPtr<IPayloadSpecifications>>> payloads_;
+    // Made on first use, from the pylons loaded.
     MVNPtr<IPylonSpecifications> pylons_;
+    LoadedPylons loadedPylons_;
     MVNPtr<ICategories> takeOffCategories_;
     MVNPtr<ICategories> landCategories_;
     MVNPtr<IPayloadSpecification> defaultPayload_;

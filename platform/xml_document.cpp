@@ -472,6 +472,22 @@ std::string XmlElement::Text() const
     return text;
 }
 
+bool XmlElement::TextInOnePiece(std::string_view& out) const
+{
+    if (!node_)
+        return false;
+    const pugi::xml_node child = Node(node_).first_child();
+    if (!child) {
+        out = {};
+        return true;
+    }
+    const pugi::xml_node_type type = child.type();
+    if ((type != pugi::node_pcdata && type != pugi::node_cdata) || child.next_sibling())
+        return false;
+    out = child.value();
+    return true;
+}
+
 // ---- XmlNodeList
 
 XmlElement XmlNodeList::Item(int index) const

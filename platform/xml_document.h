@@ -66,6 +66,9 @@ public:
     void SetAttribute(const char* name, std::string_view value);
     // All text below the element, in document order.
     std::string Text() const;
+    // Text() in place, when it is one piece: the element's only child is a
+    // text node, or it has no child at all. False otherwise.
+    bool TextInOnePiece(std::string_view& out) const;
 
 private:
     friend class XmlTree;

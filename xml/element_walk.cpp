@@ -43,4 +43,13 @@ std::vector<XMLnode> FirstChildrenNamed(XMLparser& parser, std::span<const std::
     return found;
 }
 
+std::string_view TextView(XMLparser& parser, std::string& spare)
+{
+    std::string_view text;
+    if (XmlParserAccess::Current(parser).TextInOnePiece(text))
+        return text;
+    spare = parser.get_text();
+    return spare;
+}
+
 }  // namespace mervane

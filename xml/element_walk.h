@@ -4,6 +4,7 @@
 // helper per need, each leaving the cursor's public behaviour as it is.
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,11 @@ bool EnterChild(XMLparser& parser, const char* name);
 // document element. The cursor stays where it is. For readers that look up
 // several children of one element whose children may be many.
 std::vector<XMLnode> FirstChildrenNamed(XMLparser& parser, std::span<const std::string_view> names);
+
+// What get_text answers, in place when the element's text is one piece (a
+// single text node, or none); otherwise get_text's copy, kept in `spare`.
+// Valid until the element or `spare` changes.
+std::string_view TextView(XMLparser& parser, std::string& spare);
 
 // The attribute's text in place; absent reads as empty, as get_attr_str's
 // does, and above the document element it records get_attr's error. Valid

@@ -61,8 +61,8 @@ void ReadColorSchemes(XMLparser& parser, IWLService* service)
         return;
     ForEachChild(parser, "ColorScheme", [&] {
         const MVNPtr<IPaintScheme> scheme = MakeInstance<CColorScheme>();
-        scheme->Name = parser.get_attr_str("Name");
-        scheme->CLSID = parser.get_attr_str("CLSID");
+        scheme->Name = AttributeView(parser, "Name");
+        scheme->CLSID = AttributeView(parser, "CLSID");
         scheme->ID = ReadLong(parser, "ID");
         service->RegisterPaintScheme(scheme->CLSID, scheme.get());
     });
@@ -87,31 +87,25 @@ void ReadTasks(XMLparser& parser, IWLService* service, IPlaneSpecification& spec
     });
 }
 
-void ReadPylons(XMLparser& parser, IWLService* service, IPlaneSpecification& specification)
+void ReadPylons(XMLparser& parser, IWLService* service, LoadedPylons& pylons)
 {
-    const MVNPtr<IPylonSpecifications> pylons = specification.GetPylons();
     ForEachChild(parser, "Pylon", [&] {
-        const MVNPtr<IPylonSpecification> pylon = MakeInstance<CPylonSpecification>();
-        pylon->Type = ReadLong(parser, "Type");
-        pylon->X = ReadFloat(parser, "X");
-        pylon->Y = ReadFloat(parser, "Y");
-        pylon->Z = ReadFloat(parser, "Z");
-        pylon->FiX = ReadFloat(parser, "FiX");
-        pylon->FiY = ReadFloat(parser, "FiY");
-        pylon->FiZ = ReadFloat(parser, "FiZ");
-        pylons->Add(pylon.get());
-
-        const MVNPtr<IWeaponCategories> weaponCategories = pylon->GetWeaponCategories();
+        LoadedPylons::Pylon pylon;
+        pylon.type = ReadLong(parser, "Type");
+        pylon.x = ReadFloat(parser, "X");
+        pylon.y = ReadFloat(parser, "Y");
+        pylon.z = ReadFloat(parser, "Z");
+        pylon.fiX = ReadFloat(parser, "FiX");
+        pylon.fiY = ReadFloat(parser, "FiY");
+        pylon.fiZ = ReadFloat(parser, "FiZ");
+        pylons.AddPylon(pylon);
         ForEachChild(parser, "WeaponCategory", [&] {
-            const MVNPtr<IWeaponCategory> weaponCategory = MakeInstance<CWeaponCategory>();
-            weaponCategory->Name = parser.get_attr_str("Name");
-            weaponCategories->Add(weaponCategory.get());
-            const MVNPtr<ILauncherSpecifications> launchers = weaponCategory->GetLauncherSpecifications();
+            pylons.AddWeaponCategory(std::string(AttributeView(parser, "Name")));
             ForEachChild(parser, "Launcher", [&] {
-                const MVNPtr<ILauncherSpecification> launcher =
+                MVNPtr<ILauncherSpecification> launcher =
                     FindObjectNamedByAs<ILauncherSpecification>(parser, service, "CLSID");
                 if (launcher)
-                    launchers->Add(launcher.get());
+                    pylons.AddLauncher(std::move(launcher));
             });
         });
     });
@@ -164,7 +158,7 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
                                const MVNPtr<ICategory>& cannonCategory,
                                const MVNPtr<ICannonSpecification>& cannonSpecification, AircraftKind kind)
 {
-    const MVNPtr<IPlaneSpecification> specification = MakeInstance<CPlaneSpecification>();
+    const MVNPtr<CPlaneSpecification> specification = MakeInstance<CPlaneSpecification>();
     const MVNPtr<ITasks> tasks = specification->GetTasks();
 
     CategoryDefaults::ApplyCategories(parser, service, specification.get(), defaultCategories);
@@ -180,8 +174,8 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
     AppendRunwayCategories(parser, service, "LandRWCategories", landing);
     AppendRunwayCategories(parser, service, "TakeOffRWCategories", takeOff);
 
-    specification->Name = parser.get_attr_str("Name");
-    specification->CLSID = parser.get_attr_str("CLSID");
+    specification->Name = AttributeView(parser, "Name");
+    specification->CLSID = AttributeView(parser, "CLSID");
     ReadYesFlag(parser, "Singleton", specification->Singleton);
     ReadYesFlag(parser, "HumanCockpit", specification->HumanCockpit);
     ReadYesFlag(parser, "singleInFlight", specification->SingleInFlight);
@@ -211,8 +205,7 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
     service->RegisterObject(specification->CLSID, specification.get());
 
     if (EnterChild(parser, "Payloads")) {
-        const MVNPtr<IXMLNodeLoader> payloads(CreatePayloadsLoader(), adopt);
-        payloads->Load(parser, service);
+        ReadPayloads(parser, service);
         parser.pop();
     }
     ReadColorSchemes(parser, service);
@@ -227,7 +220,7 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
 
     if (!EnterChild(parser, "Pylons"))
         return;
-    ReadPylons(parser, service, *specification);
+    ReadPylons(parser, service, specification->PylonsToLoad());
 }
 
 CPlanesLoader::~CPlanesLoader() = default;

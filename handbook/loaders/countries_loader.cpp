@@ -1,6 +1,7 @@
 #include "handbook/loaders/countries_loader.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -109,8 +110,7 @@ private:
     std::unordered_map<std::string, MVNPtr<IPaintScheme>, TextHash, std::equal_to<>> schemes_;
 };
 
-void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, ICountrySpecification& country,
-                   IUnitSpecifications& group, IUnitSpecifications& statics)
+void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, CountryListing& listing)
 {
     // An entry naming no unit type is skipped, as every other unresolved
     // reference of the handbook is.
@@ -120,27 +120,42 @@ void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, ICountrySpecific
     IUnitSpecification* unit = decision->unit.get();
     if (!unit)
         return;
-    // The country's list for the unit is made on request anyway; it is
-    // asked for only when there is something to put in it.
-    if (EnterChild(parser, "ColorSchemes")) {
-        const MVNPtr<IPaintSchemes> schemes = country.GetPaintSchemes(unit);
+    const bool listsPaintSchemes = EnterChild(parser, "ColorSchemes");
+    listing.AddUnit(unit, decision->isStatic, listsPaintSchemes);
+    if (listsPaintSchemes) {
         ForEachChild(parser, "ColorScheme", [&] {
             const MVNPtr<IPaintScheme> scheme = decisions.PaintScheme(parser);
             if (scheme)
-                schemes->Add(scheme.get());
+                listing.AddPaintScheme(scheme.get());
         });
         parser.pop();
     }
-    // A static unit type is offered only as a static object.
-    if (!decision->isStatic)
-        group.Add(unit);
-    statics.Add(unit);
+}
+
+// The country is told what it lists even when reading stops part way, so
+// that what was read stays answered.
+void ReadUnits(XMLparser& parser, UnitDecisions& decisions, CCountrySpecification& country,
+               CountryListing::Sizes& lastSizes)
+{
+    auto listing = std::make_unique<CountryListing>();
+    listing->Reserve(lastSizes);
+    try {
+        ForEachChild(parser, nullptr, [&] {
+            listing->BeginGroup(parser.get_attr_str("CATID"));
+            ForEachChild(parser, nullptr, [&] { ReadUnitEntry(parser, decisions, *listing); });
+        });
+    } catch (...) {
+        country.TakeListing(std::move(listing));
+        throw;
+    }
+    lastSizes = listing->GetSizes();
+    country.TakeListing(std::move(listing));
 }
 
 void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decisions,
-                 ICountrySpecifications& countries)
+                 ICountrySpecifications& countries, CountryListing::Sizes& lastSizes)
 {
-    const MVNPtr<ICountrySpecification> country = MakeInstance<CCountrySpecification>();
+    const MVNPtr<CCountrySpecification> country = MakeInstance<CCountrySpecification>();
     country->CLSID = parser.get_attr_str("CLSID");
     country->Name = parser.get_attr_str("Name");
     country->ShortName = parser.get_attr_str("ShortName");
@@ -150,18 +165,13 @@ void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decision
     service->RegisterObject(country->CLSID, country.get());
     countries.Add(country.get());
 
-    const MVNPtr<IUnitSpecifications> statics = country->GetUnitSpecifications(kStaticCategoryClsid);
     if (EnterChild(parser, "Units")) {
-        ForEachChild(parser, nullptr, [&] {
-            const MVNPtr<IUnitSpecifications> group = country->GetUnitSpecifications(parser.get_attr_str("CATID"));
-            ForEachChild(parser, nullptr,
-                         [&] { ReadUnitEntry(parser, decisions, *country, *group, *statics); });
-        });
+        ReadUnits(parser, decisions, *country, lastSizes);
         parser.pop();
     }
 
-    const MVNPtr<ICallSigns> callSigns = country->GetCallSigns();
     if (EnterChild(parser, "CallNames")) {
+        const MVNPtr<ICallSigns> callSigns = country->GetCallSigns();
         ForEachChild(parser, "CallName", [&] {
             const MVNPtr<CCallSign> callSign = MakeInstance<CCallSign>();
             callSign->Name = parser.get_text();
@@ -183,7 +193,8 @@ bool CCountriesLoader::Load(XMLparser& parser, IWLService* service)
 {
     const MVNPtr<ICountrySpecifications> countries = service->GetCountrySpecifications();
     UnitDecisions decisions(service);
-    ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries); });
+    CountryListing::Sizes lastSizes;
+    ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries, lastSizes); });
     return true;
 }
 

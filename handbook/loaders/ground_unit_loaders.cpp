@@ -119,8 +119,8 @@ bool CCarsLoader::Load(XMLparser& parser, IWLService* service)
 
     ForEachChild(parser, "Car", [&] {
         const MVNPtr<ICarSpecification> car = section.NewItem<CCarSpecification>();
-        car->Name = parser.get_attr_str("Name");
-        car->CLSID = parser.get_attr_str("CLSID");
+        car->Name = AttributeView(parser, "Name");
+        car->CLSID = AttributeView(parser, "CLSID");
         ReadYesFlag(parser, "Singleton", car->Singleton);
         service->RegisterCarSpecification(car->Name, car.get());
         service->RegisterObject(car->CLSID, car.get());
@@ -142,8 +142,8 @@ bool CCarComplexLoader::Load(XMLparser& parser, IWLService* service)
 
     ForEachChild(parser, "CarComplex", [&] {
         const MVNPtr<IUnitComplexSpecification> complex = section.NewItem<CUnitComplexSpecification>();
-        complex->Name = parser.get_attr_str("Name");
-        complex->CLSID = parser.get_attr_str("CLSID");
+        complex->Name = AttributeView(parser, "Name");
+        complex->CLSID = AttributeView(parser, "CLSID");
         ReadYesFlag(parser, "Singleton", complex->Singleton);
         service->RegisterObject(complex->CLSID, complex.get());
         ReadComplexMembers(parser, service, *complex);
@@ -162,8 +162,8 @@ bool CShipsLoader::Load(XMLparser& parser, IWLService* service)
 
     ForEachChild(parser, "Ship", [&] {
         const MVNPtr<IShipSpecification> ship = section.NewItem<CShipSpecification>();
-        ship->CLSID = parser.get_attr_str("CLSID");
-        ship->Name = parser.get_attr_str("Name");
+        ship->CLSID = AttributeView(parser, "CLSID");
+        ship->Name = AttributeView(parser, "Name");
         ReadYesFlag(parser, "Singleton", ship->Singleton);
         service->RegisterShipSpecification(ship->Name, ship.get());
         service->RegisterObject(ship->CLSID, ship.get());
@@ -186,8 +186,8 @@ bool CHeliportsLoader::Load(XMLparser& parser, IWLService* service)
 
     ForEachChild(parser, "Heliport", [&] {
         const MVNPtr<IHeliportSpecification> heliport = section.NewItem<CHeliportSpecification>();
-        heliport->CLSID = parser.get_attr_str("CLSID");
-        heliport->Name = parser.get_attr_str("Name");
+        heliport->CLSID = AttributeView(parser, "CLSID");
+        heliport->Name = AttributeView(parser, "Name");
         service->RegisterHeliportSpecification(heliport->Name, heliport.get());
         service->RegisterObject(heliport->CLSID, heliport.get());
         heliports->Add(heliport.get());
@@ -206,9 +206,9 @@ bool CFortificationsLoader::Load(XMLparser& parser, IWLService* service)
     // Attributes first; the section's categories only, no own ones.
     ForEachChild(parser, "Fortification", [&] {
         const MVNPtr<IFortificationSpecification> fortification = MakeInstance<CFortificationSpecification>();
-        fortification->Name = parser.get_attr_str("Name");
-        fortification->CLSID = parser.get_attr_str("CLSID");
-        fortification->ShapeName = parser.get_attr_str("ShapeName");
+        fortification->Name = AttributeView(parser, "Name");
+        fortification->CLSID = AttributeView(parser, "CLSID");
+        fortification->ShapeName = AttributeView(parser, "ShapeName");
         fortification->Rate = ReadLong(parser, "Rate");
         section.GiveDefaults(*fortification);
         service->RegisterFortificationSpecification(fortification->Name, fortification.get());

@@ -1,33 +1,40 @@
 #include "handbook/loaders/payloads_loader.h"
 
+#include <string>
+#include <vector>
+
 #include "handbook/loaders/loader_support.h"
 #include "handbook/payload_specification.h"
 
 namespace mervane {
 
+void ReadPayloads(XMLparser& parser, IWLService* service)
+{
+    // One list for the items of every payload of the element, so that each
+    // payload takes its items in a single block.
+    std::vector<CPayloadSpecification::LoadedItem> items;
+    std::string text;
+    ForEachChild(parser, "Payload", [&] {
+        const MVNPtr<CPayloadSpecification> payload = MakeInstance<CPayloadSpecification>();
+        payload->Name = AttributeView(parser, "Name");
+        payload->CLSID = AttributeView(parser, "CLSID");
+        ForEachChild(parser, "Pylon", [&] {
+            MVNPtr<ILauncherSpecification> launcher =
+                FindObjectNamedByAs<ILauncherSpecification>(parser, service, "LauncherCLSID");
+            if (launcher)
+                items.emplace_back(ParsePylonNumber(TextView(parser, text)), std::move(launcher));
+        });
+        payload->AppendLoadedItems(items);
+        items.clear();
+        service->RegisterObject(payload->CLSID, payload.get());
+    });
+}
+
 CPayloadsLoader::~CPayloadsLoader() = default;
 
 bool CPayloadsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    ForEachChild(parser, "Payload", [&] {
-        const MVNPtr<IPayloadSpecification> payload(CreatePayloadSpecification(), adopt);
-        payload->Name = parser.get_attr_str("Name");
-        payload->CLSID = parser.get_attr_str("CLSID");
-        const MVNPtr<IPayloadItemSpecifications> items = payload->GetItems();
-        ForEachChild(parser, "Pylon", [&] {
-            if (!parser.is_text_exist())
-                return;
-            const MVNPtr<ILauncherSpecification> launcher =
-                FindObjectNamedByAs<ILauncherSpecification>(parser, service, "LauncherCLSID");
-            if (!launcher)
-                return;
-            const MVNPtr<IPayloadItemSpecification> item(CreatePayloadItemSpecification(), adopt);
-            item->PylonNo = ParsePylonNumber(parser.get_text());
-            item->Launcher = launcher;
-            items->Add(item.get());
-        });
-        service->RegisterObject(payload->CLSID, payload.get());
-    });
+    ReadPayloads(parser, service);
     return true;
 }
 

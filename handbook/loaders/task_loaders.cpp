@@ -1,5 +1,7 @@
 #include "handbook/loaders/task_loaders.h"
 
+#include <string>
+
 #include "handbook/handbook_items.h"
 #include "handbook/loaders/loader_support.h"
 
@@ -13,10 +15,11 @@ bool CTasksLoader::Load(XMLparser& parser, IWLService* service, std::int32_t cat
     if (!category)
         return false;
     const MVNPtr<ITasks> tasks = service->GetCategoryTasks(category.get());
+    std::string spare;
     ForEachChild(parser, "Task", [&] {
         const MVNPtr<ITask> task = MakeInstance<CTask>();
         task->Category = category;
-        task->Name = parser.get_text();
+        task->Name = TextView(parser, spare);
         task->WorldTypeID = ReadLong(parser, "WorldID");
         service->RegisterTaskById(task->WorldTypeID, task.get());
         tasks->Add(task.get());
@@ -31,16 +34,17 @@ bool CRouteTasksLoader::Load(XMLparser& parser, IWLService* service, std::int32_
     const MVNPtr<ICategory> category = service->FindCategoryById(categoryId);
     const MVNPtr<IRouteTasks> categoryList = service->GetCategoryRouteTasks(category.get());
     const MVNPtr<IRouteTaskCategories> master = service->GetRouteTaskCategories();
+    std::string spare;
     ForEachChild(parser, "Category", [&] {
         const MVNPtr<IRouteTaskCategory> routeCategory = MakeInstance<CRouteTaskCategory>();
-        routeCategory->CLSID = parser.get_attr_str("CLSID");
-        routeCategory->Name = parser.get_attr_str("Name");
+        routeCategory->CLSID = AttributeView(parser, "CLSID");
+        routeCategory->Name = AttributeView(parser, "Name");
         const MVNPtr<IRouteTasks> own = routeCategory->GetRouteTasks();
         routeCategory->WorldTypeID = ReadLong(parser, "ID");
         ForEachChild(parser, "Task", [&] {
             const MVNPtr<IRouteTask> routeTask = MakeInstance<CRouteTask>();
             routeTask->Category = routeCategory;
-            routeTask->Name = parser.get_text();
+            routeTask->Name = TextView(parser, spare);
             routeTask->WorldTypeID = ReadLong(parser, "WorldID");
             own->Add(routeTask.get());
             categoryList->Add(routeTask.get());

@@ -1,5 +1,9 @@
 #include "handbook/loaders/weapons_loader.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "handbook/launcher_specification.h"
 
 namespace mervane {
@@ -38,8 +42,8 @@ void CWeaponsLoader::ReadLauncher(XMLparser& parser, IWLService* service, ICateg
                                   IWorldObjectSpecifications* categoryList, ICategories* defaults)
 {
     const MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
-    launcher->Name = parser.get_attr_str("Name");
-    launcher->CLSID = parser.get_attr_str("CLSID");
+    launcher->Name = AttributeView(parser, "Name");
+    launcher->CLSID = AttributeView(parser, "CLSID");
     MVNPtr<IWorldTypeIDKeeper>(launcher)->WorldTypeID = ReadLong(parser, "WorldID");
 
     const MVNPtr<ICategories> categories = launcher->GetCategories();
@@ -51,9 +55,13 @@ void CWeaponsLoader::ReadLauncher(XMLparser& parser, IWLService* service, ICateg
         ApplyDefaultCategories(launcher.get(), defaults);
 
     launcher->Weight = ReadFloat(parser, "Weight");
-    const std::string picture = parser.get_attr_str("Picture");
-    if (!picture.empty())
-        launcher->SetTextureName(picture + ".dds");
+    const std::string_view picture = AttributeView(parser, "Picture");
+    if (!picture.empty()) {
+        std::string texture;
+        texture.reserve(picture.size() + 4);
+        texture.append(picture).append(".dds");
+        launcher->SetTextureName(std::move(texture));
+    }
 
     const MVNPtr<IDrawElementsKeeper> keeper(launcher);
     const MVNPtr<ILauncherElementSpecifications> elements = keeper->GetDrawElements();
@@ -61,7 +69,7 @@ void CWeaponsLoader::ReadLauncher(XMLparser& parser, IWLService* service, ICateg
         return;
     ForEachChild(parser, "Element", [&] {
         const MVNPtr<ILauncherElementSpecification> element = keeper->CreateDrawElement();
-        element->ShapeName = parser.get_attr_str("ShapeName");
+        element->ShapeName = AttributeView(parser, "ShapeName");
         if (!element->Position || !EnterChild(parser, "Position"))
             return;
         // X is the height; Y and Z are the map axes.

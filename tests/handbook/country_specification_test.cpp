@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/concrete_collections.h"
 #include "handbook/categories.h"
+#include "handbook/handbook_items.h"
 #include "handbook/unit_specifications.h"
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
@@ -155,6 +158,243 @@ TEST_F(CountryTasksTest, TasksOfACategoryWithoutUnitTypesAreAnEmptyList)
     ASSERT_TRUE(tasks);
     EXPECT_EQ(tasks->GetCount(), 0);
     EXPECT_FALSE(country->GetTasks(8)) << "no category has id 8";
+}
+
+// What a listing hands a country must answer as if each entry had been
+// added at once, as the loader used to: a second country is filled that way
+// through the public lists, and both are asked every list in turn.
+class CountryListingTest : public testing::ProcessTest {
+protected:
+    static constexpr const char* kVehicles = CategoryClsid(CategoryKind::Cars);
+    static constexpr const char* kPlanes = CategoryClsid(CategoryKind::Planes);
+    static constexpr const char* kStaticGroup = CategoryClsid(CategoryKind::Statics);
+
+    // A step of a listing: a group of a category, a unit type of the pool
+    // (static or not, listing paint schemes or not), or a scheme of the pool.
+    struct Step {
+        enum Kind { kGroup, kUnit, kScheme } kind;
+        const char* category = nullptr;
+        int item = 0;
+        bool isStatic = false;
+        bool listsSchemes = false;
+    };
+    static Step Group(const char* category) { return {Step::kGroup, category}; }
+    static Step Unit(int unit, bool isStatic = false, bool listsSchemes = false)
+    {
+        return {Step::kUnit, nullptr, unit, isStatic, listsSchemes};
+    }
+    static Step Scheme(int scheme) { return {Step::kScheme, nullptr, scheme}; }
+
+    std::unique_ptr<CountryListing> Listing(const std::vector<Step>& steps)
+    {
+        auto listing = std::make_unique<CountryListing>();
+        for (const Step& step : steps) {
+            if (step.kind == Step::kGroup)
+                listing->BeginGroup(step.category);
+            else if (step.kind == Step::kUnit)
+                listing->AddUnit(units_[step.item].get(), step.isStatic, step.listsSchemes);
+            else
+                listing->AddPaintScheme(schemes_[step.item].get());
+        }
+        return listing;
+    }
+
+    // The same steps through the country's public lists, one by one.
+    void AddOneByOne(ICountrySpecification& country, const std::vector<Step>& steps)
+    {
+        std::string category;
+        IUnitSpecification* last = nullptr;
+        for (const Step& step : steps) {
+            if (step.kind == Step::kGroup) {
+                category = step.category;
+            } else if (step.kind == Step::kUnit) {
+                last = units_[step.item].get();
+                if (step.listsSchemes)
+                    country.GetPaintSchemes(last);
+                if (!step.isStatic)
+                    country.GetUnitSpecifications(category)->Add(last);
+                country.GetUnitSpecifications(kStaticGroup)->Add(last);
+            } else {
+                country.GetPaintSchemes(last)->Add(schemes_[step.item].get());
+            }
+        }
+    }
+
+    template <class List>
+    static std::vector<IShared*> Items(const MVNPtr<List>& list)
+    {
+        std::vector<IShared*> items;
+        for (std::int32_t i = 1; i <= list->GetCount(); ++i)
+            items.push_back(list->GetItem(i).Identity());
+        return items;
+    }
+
+    // Every list either country has or may be asked for, unit lists or
+    // paint scheme lists first.
+    void ExpectSameLists(ICountrySpecification& country, ICountrySpecification& expected, bool unitsFirst)
+    {
+        auto units = [&] {
+            for (const char* category : {kVehicles, kPlanes, kStaticGroup, "{elsewhere}", ""})
+                EXPECT_EQ(Items(country.GetUnitSpecifications(category)),
+                          Items(expected.GetUnitSpecifications(category)))
+                    << "category " << category;
+        };
+        auto schemes = [&] {
+            for (std::size_t u = 0; u < units_.size(); ++u)
+                EXPECT_EQ(Items(country.GetPaintSchemes(units_[u].get())),
+                          Items(expected.GetPaintSchemes(units_[u].get())))
+                    << "unit " << u;
+            EXPECT_EQ(Items(country.GetPaintSchemes(nullptr)), Items(expected.GetPaintSchemes(nullptr)));
+        };
+        if (unitsFirst) {
+            units();
+            schemes();
+        } else {
+            schemes();
+            units();
+        }
+    }
+
+    std::vector<MVNPtr<IUnitSpecification>> units_{MakeInstance<CCarSpecification>(), MakeInstance<CCarSpecification>(),
+                                                   MakeInstance<CCarSpecification>(), MakeInstance<CCarSpecification>()};
+    std::vector<MVNPtr<IPaintScheme>> schemes_{MakeInstance<CColorScheme>(), MakeInstance<CColorScheme>(),
+                                              MakeInstance<CColorScheme>()};
+};
+
+TEST_F(CountryListingTest, ListsAnswerAsIfEveryEntryWereAddedAtOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"plain groups", {Group(kVehicles), Unit(0), Unit(1), Group(kPlanes), Unit(2, false, true), Scheme(0), Scheme(1)}},
+        {"repeats are skipped",
+         {Group(kVehicles), Unit(0), Unit(1), Unit(0), Group(kPlanes), Unit(1), Unit(2, false, true), Scheme(1),
+          Scheme(1), Scheme(0), Unit(2, false, true), Scheme(2), Scheme(0)}},
+        {"static unit types only among the static objects",
+         {Group(kVehicles), Unit(3, true), Unit(0), Unit(3, true), Group(kPlanes), Unit(3, true, true), Scheme(2)}},
+        {"a group of the static objects' own category",
+         {Group(kStaticGroup), Unit(1), Unit(3, true), Group(kVehicles), Unit(2), Unit(1), Group(kStaticGroup),
+          Unit(0)}},
+        {"a category named by two groups, an empty group between",
+         {Group(kVehicles), Unit(2), Group(kPlanes), Group(kVehicles), Unit(1), Unit(2)}},
+        {"schemes listed with none in them", {Group(kPlanes), Unit(1, false, true), Unit(2, true, true), Scheme(0)}},
+        {"odd category texts", {Group(""), Unit(0), Group("{elsewhere}"), Unit(1), Unit(0)}},
+        {"groups without units", {Group(kVehicles), Group(kPlanes)}},
+    };
+    for (const auto& c : cases) {
+        for (const bool unitsFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (unitsFirst ? ", unit lists first" : ", paint schemes first"));
+            const MVNPtr<CCountrySpecification> country = MakeInstance<CCountrySpecification>();
+            country->TakeListing(Listing(c.steps));
+            const MVNPtr<ICountrySpecification> expected = MakeInstance<CCountrySpecification>();
+            AddOneByOne(*expected, c.steps);
+            ExpectSameLists(*country, *expected, unitsFirst);
+        }
+    }
+}
+
+TEST_F(CountryListingTest, ListedEntriesComeInOrderEachOnce)
+{
+    const MVNPtr<CCountrySpecification> country = MakeInstance<CCountrySpecification>();
+    country->TakeListing(Listing({Group(kVehicles), Unit(2), Unit(3, true), Unit(0), Unit(2), Group(kPlanes),
+                                  Unit(0, false, true), Scheme(1), Scheme(0), Scheme(1), Unit(1)}));
+    const auto& u = units_;
+    EXPECT_EQ(Items(country->GetUnitSpecifications(kVehicles)),
+              (std::vector<IShared*>{u[2].Identity(), u[0].Identity()}));
+    EXPECT_EQ(Items(country->GetUnitSpecifications(kPlanes)), (std::vector<IShared*>{u[0].Identity(), u[1].Identity()}));
+    EXPECT_EQ(Items(country->GetUnitSpecifications(kStaticGroup)),
+              (std::vector<IShared*>{u[2].Identity(), u[3].Identity(), u[0].Identity(), u[1].Identity()}));
+    EXPECT_EQ(Items(country->GetPaintSchemes(u[0].get())),
+              (std::vector<IShared*>{schemes_[1].Identity(), schemes_[0].Identity()}));
+    EXPECT_EQ(country->GetPaintSchemes(u[1].get())->GetCount(), 0);
+}
+
+TEST_F(CountryListingTest, AListOnceHandedOutIsTheLiveListThereafter)
+{
+    const MVNPtr<CCountrySpecification> country = MakeInstance<CCountrySpecification>();
+    // Asked before anything is listed: the listing adds to these very lists.
+    const MVNPtr<IUnitSpecifications> early = country->GetUnitSpecifications(kVehicles);
+    early->Add(units_[1].get());
+    const MVNPtr<IPaintSchemes> earlySchemes = country->GetPaintSchemes(units_[0].get());
+    earlySchemes->Add(schemes_[2].get());
+    country->TakeListing(Listing({Group(kVehicles), Unit(0, false, true), Scheme(0), Scheme(2), Unit(1)}));
+    // Read before the country is asked again: the lists hold it already.
+    EXPECT_EQ(Items(early), (std::vector<IShared*>{units_[1].Identity(), units_[0].Identity()}));
+    EXPECT_EQ(Items(earlySchemes), (std::vector<IShared*>{schemes_[2].Identity(), schemes_[0].Identity()}));
+    EXPECT_EQ(country->GetUnitSpecifications(kVehicles), early);
+    EXPECT_EQ(country->GetPaintSchemes(units_[0].get()), earlySchemes);
+
+    // Asked after: what the caller does to a list stays.
+    const MVNPtr<CCountrySpecification> later = MakeInstance<CCountrySpecification>();
+    later->TakeListing(Listing({Group(kVehicles), Unit(0), Unit(1, false, true), Scheme(1)}));
+    const MVNPtr<IUnitSpecifications> statics = later->GetUnitSpecifications(kStaticGroup);
+    statics->Remove(units_[0].get());
+    statics->Add(units_[3].get());
+    const MVNPtr<IPaintSchemes> schemes = later->GetPaintSchemes(units_[1].get());
+    schemes->Clear();
+    EXPECT_EQ(later->GetUnitSpecifications(kStaticGroup), statics);
+    EXPECT_EQ(Items(statics), (std::vector<IShared*>{units_[1].Identity(), units_[3].Identity()}));
+    EXPECT_EQ(later->GetPaintSchemes(units_[1].get()), schemes);
+    EXPECT_EQ(schemes->GetCount(), 0);
+    EXPECT_EQ(later->GetUnitSpecifications(kVehicles)->GetCount(), 2);
+
+    // A second listing, with the first one's paint schemes not yet asked
+    // for, comes after it.
+    later->TakeListing(Listing({Group(kPlanes), Unit(1, false, true), Scheme(2), Scheme(1)}));
+    EXPECT_EQ(Items(statics), (std::vector<IShared*>{units_[1].Identity(), units_[3].Identity()}));
+    EXPECT_EQ(Items(schemes), (std::vector<IShared*>{schemes_[2].Identity(), schemes_[1].Identity()}));
+    EXPECT_EQ(later->GetUnitSpecifications(kStaticGroup), statics);
+    EXPECT_EQ(later->GetPaintSchemes(units_[1].get()), schemes);
+    EXPECT_EQ(Items(later->GetUnitSpecifications(kPlanes)), (std::vector<IShared*>{units_[1].Identity()}));
+
+    const MVNPtr<CCountrySpecification> twice = MakeInstance<CCountrySpecification>();
+    twice->TakeListing(Listing({Group(kVehicles), Unit(0, false, true), Scheme(0)}));
+    twice->TakeListing(Listing({Group(kVehicles), Unit(1), Unit(0, false, true), Scheme(1), Scheme(0)}));
+    EXPECT_EQ(Items(twice->GetUnitSpecifications(kVehicles)),
+              (std::vector<IShared*>{units_[0].Identity(), units_[1].Identity()}));
+    EXPECT_EQ(Items(twice->GetPaintSchemes(units_[0].get())),
+              (std::vector<IShared*>{schemes_[0].Identity(), schemes_[1].Identity()}));
+}
+
+TEST_F(CountryListingTest, TheListingKeepsWhatItListsAlive)
+{
+    const MVNPtr<CCountrySpecification> country = MakeInstance<CCountrySpecification>();
+    {
+        MVNPtr<IUnitSpecification> unit = MakeInstance<CCarSpecification>();
+        unit->Name = "Rover";
+        MVNPtr<IPaintScheme> scheme = MakeInstance<CColorScheme>();
+        scheme->Name = "Olive";
+        auto listing = std::make_unique<CountryListing>();
+        listing->BeginGroup(kVehicles);
+        listing->AddUnit(unit.get(), false, true);
+        listing->AddPaintScheme(scheme.get());
+        country->TakeListing(std::move(listing));
+    }
+    const MVNPtr<IUnitSpecification> unit = country->GetUnitSpecifications(kVehicles)->GetItem(1);
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->Name, "Rover");
+    EXPECT_EQ(country->GetPaintSchemes(unit.get())->GetItem(1)->Name, "Olive");
+}
+
+TEST_F(CountryListingTest, TasksComeFromTheListedUnitTypes)
+{
+    MVNPtr<ICategory> vehicles{CreateCategory(), adopt};
+    vehicles->CLSID = kVehicles;
+    GetWorldService()->RegisterCategoryById(KindId(CategoryKind::Cars), vehicles.get());
+    const MVNPtr<ITask> patrol = MakeInstance<FakeTask>();
+    const MVNPtr<ITask> attack = MakeInstance<FakeTask>();
+    units_[0]->GetTasks()->Add(attack.get());
+    units_[1]->GetTasks()->Add(patrol.get());
+    units_[1]->GetTasks()->Add(attack.get());
+
+    const MVNPtr<CCountrySpecification> country = MakeInstance<CCountrySpecification>();
+    country->TakeListing(Listing({Group(kVehicles), Unit(0), Unit(3, true), Unit(1)}));
+    const MVNPtr<ITasks> tasks = country->GetTasks(KindId(CategoryKind::Cars));
+    ASSERT_TRUE(tasks);
+    EXPECT_EQ(Items(tasks), (std::vector<IShared*>{attack.Identity(), patrol.Identity()}));
+    EXPECT_EQ(country->GetUnitSpecificationsByCategoryId(KindId(CategoryKind::Cars)),
+              country->GetUnitSpecifications(kVehicles));
 }
 
 TEST(CountrySpecificationsTest, SearchesAnswerTheFirstExactMatch)

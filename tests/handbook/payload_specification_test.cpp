@@ -105,6 +105,55 @@ TEST_F(PayloadTest, WeightSkipsItemsWithoutALauncher)
     EXPECT_FALSE(payload->GetLauncher(2));
 }
 
+// Items a load hands over become item objects only when first needed:
+// whichever operation comes first must see them all, in order, a pylon named
+// twice included, exactly as if they had been added one by one.
+TEST_F(PayloadTest, LoadedItemsAnswerLikeAddedOnesWhateverIsAskedFirst)
+{
+    using Ask = void (*)(IPayloadSpecification& payload, ILauncherSpecification* spare);
+    struct Case {
+        const char* first;
+        Ask ask;
+        ItemList after;
+    };
+    // Loaded: {3, a}, {5, b}, {3, c}; the spare launcher is c.
+    const Case cases[] = {
+        {"GetItems", [](IPayloadSpecification& p, ILauncherSpecification*) { p.GetItems(); },
+         {{3, a.get()}, {5, b.get()}, {3, c.get()}}},
+        {"GetWeight", [](IPayloadSpecification& p, ILauncherSpecification*) { EXPECT_FLOAT_EQ(p.GetWeight(), 380.5f); },
+         {{3, a.get()}, {5, b.get()}, {3, c.get()}}},
+        {"GetLauncher",
+         [](IPayloadSpecification& p, ILauncherSpecification*) { EXPECT_EQ(p.GetLauncher(3)->Name, "a"); },
+         {{3, a.get()}, {5, b.get()}, {3, c.get()}}},
+        {"AddItem on a loaded pylon",
+         [](IPayloadSpecification& p, ILauncherSpecification* spare) { EXPECT_TRUE(p.AddItem(5, spare)); },
+         {{3, a.get()}, {5, c.get()}, {3, c.get()}}},
+        {"AddItem on a new pylon",
+         [](IPayloadSpecification& p, ILauncherSpecification* spare) { EXPECT_TRUE(p.AddItem(9, spare)); },
+         {{3, a.get()}, {5, b.get()}, {3, c.get()}, {9, c.get()}}},
+        {"RemoveItem", [](IPayloadSpecification& p, ILauncherSpecification*) { EXPECT_TRUE(p.RemoveItem(3)); },
+         {{5, b.get()}, {3, c.get()}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.first);
+        const MVNPtr<CPayloadSpecification> loaded = MakeInstance<CPayloadSpecification>();
+        std::vector<CPayloadSpecification::LoadedItem> items{{3, a}, {5, b}};
+        loaded->AppendLoadedItems(items);
+        items = {{3, c}};
+        loaded->AppendLoadedItems(items);
+        EXPECT_EQ(a->GetRef(), 2) << "held once by the payload";
+        test.ask(*loaded, c.get());
+        EXPECT_EQ(Items(*loaded), test.after);
+        EXPECT_EQ(loaded->GetItems(), loaded->GetItems()) << "made once";
+
+        items = {{1, b}};
+        loaded->AppendLoadedItems(items);
+        EXPECT_EQ(Items(*loaded).back(), (std::pair<std::int32_t, ILauncherSpecification*>{1, b.get()}))
+            << "items loaded later join the list made";
+    }
+    EXPECT_EQ(a->GetRef(), 1) << "every payload let go of it";
+}
+
 TEST(PayloadItemSpecificationsTest, FindByPylonAnswersTheFirstItemOfThatNumber)
 {
     MVNPtr<IPayloadItemSpecifications> items = MakeInstance<CPayloadItemSpecifications>();

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/concrete_collections.h"
 #include "world/place.h"
 #include "world/position.h"
 #include "handbook/categories.h"
+#include "handbook/launcher_specification.h"
 #include "handbook/payload_specification.h"
 #include "handbook/plane_specification.h"
 #include "handbook/unit_specifications.h"
@@ -152,6 +154,38 @@ TEST_F(PlaneSpecificationTest, StartsWithZeroesAndEmptyLists)
     EXPECT_EQ(takeOff->GetCount(), 0);
     EXPECT_NE(land, takeOff);
     EXPECT_NE(land, plane->GetCategories());
+}
+
+// Pylons a load hands over become objects when the pylon list is next asked
+// for, after the pylons made before and before those made after.
+TEST(LoadedPylonsTest, LoadedPylonsJoinTheListInTheOrderTheyCame)
+{
+    const MVNPtr<CPlaneSpecification> plane = MakeInstance<CPlaneSpecification>();
+    const MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
+    plane->PylonsToLoad().AddPylon({.type = 1, .x = 1.0f, .y = 2.0f, .z = 3.0f, .fiX = 4.0f, .fiY = 5.0f, .fiZ = 6.0f});
+    plane->PylonsToLoad().AddWeaponCategory("Rails");
+    plane->PylonsToLoad().AddLauncher(launcher);
+    plane->PylonsToLoad().AddLauncher(launcher);
+    EXPECT_EQ(launcher->GetRef(), 2) << "held once, as the category's list will hold it";
+    const MVNPtr<IPylonSpecification> byHand = plane->AddPylon();
+    plane->PylonsToLoad().AddPylon({.type = 3});
+
+    const MVNPtr<IPylonSpecifications> pylons = plane->GetPylons();
+    ASSERT_EQ(pylons->GetCount(), 3);
+    const MVNPtr<IPylonSpecification> first = pylons->GetItem(1);
+    EXPECT_EQ(first->Type, 1);
+    for (auto [value, expected] : {std::pair{first->X, 1.0f}, {first->Y, 2.0f}, {first->Z, 3.0f},
+                                   {first->FiX, 4.0f}, {first->FiY, 5.0f}, {first->FiZ, 6.0f}})
+        EXPECT_EQ(value, expected);
+    EXPECT_TRUE(first->IsLauncherAllowed(launcher.get()));
+    EXPECT_EQ(first->GetWeaponCategories()->GetItem(1)->Name, "Rails");
+    EXPECT_EQ(first->GetWeaponCategories()->GetItem(1)->GetLauncherSpecifications()->GetCount(), 1);
+    EXPECT_EQ(launcher->GetRef(), 2) << "the record let go of it";
+    EXPECT_EQ(pylons->GetItem(2), byHand);
+    EXPECT_EQ(pylons->GetItem(3)->Type, 3);
+    EXPECT_EQ(pylons->GetItem(3)->GetWeaponCategories()->GetCount(), 0);
+    EXPECT_EQ(plane->GetPylons(), pylons);
+    EXPECT_EQ(pylons->GetCount(), 3) << "each loaded pylon is made once";
 }
 
 TEST_F(PlaneSpecificationTest, TheDefaultPayloadIsAnEmptyPayloadNamedEmpty)

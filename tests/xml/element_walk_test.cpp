@@ -125,5 +125,44 @@ TEST_F(ElementWalkTest, AttributeViewReadsAsGetAttrStrDoes)
     EXPECT_EQ(parser_.error(), "XMLparser: gets() 1: error!");
 }
 
+// TextView answers get_text's text for every shape of content; in place only
+// when that text is a single node's.
+TEST(TextViewTest, AnswersWhatGetTextDoes)
+{
+    const struct {
+        const char* document;
+        const char* text;
+        bool inPlace;
+    } cases[] = {
+        {"<a>7</a>", "7", true},
+        {"<a/>", "", true},
+        {"<a><![CDATA[<7>]]></a>", "<7>", true},
+        {"<a>&#55; x</a>", "7 x", true},
+        {"<a>one<b>two</b></a>", "onetwo", false},
+        {"<a><b>two</b></a>", "two", false},
+        {"<a>one<![CDATA[two]]></a>", "onetwo", false},
+        {"<a><b/></a>", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        XMLparser parser;
+        ASSERT_TRUE(parser._src()->LoadBuffer(c.document));
+        parser.cd("a");
+        std::string spare = "before";
+        const std::string_view text = TextView(parser, spare);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text, parser.get_text());
+        if (!text.empty()) {
+            EXPECT_EQ(text.data() != spare.data(), c.inPlace);
+        }
+        EXPECT_FALSE(parser.is_err());
+    }
+
+    XMLparser above;
+    std::string spare;
+    EXPECT_EQ(TextView(above, spare), "");
+    EXPECT_EQ(above.error(), "XMLparser: is_text_exist() error!") << "get_text's error";
+}
+
 }  // namespace
 }  // namespace mervane

@@ -2,13 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
+#include "mervane/platform/com_error.h"
 #include "support/handbook_fixture.h"
 
 namespace mervane::testing {
 namespace {
 
 using ::testing::ElementsAre;
+
+std::vector<std::int32_t> PylonNumbers(const MVNPtr<IPayloadSpecification>& payload)
+{
+    std::vector<std::int32_t> numbers;
+    const MVNPtr<IPayloadItemSpecifications> items = payload->GetItems();
+    for (std::int32_t k = 1; k <= items->GetCount(); ++k)
+        numbers.push_back(items->GetItem(k)->PylonNo);
+    return numbers;
+}
 
 class PlanesLoaderTest : public HandBookTest {
 protected:
@@ -18,15 +29,6 @@ protected:
         ASSERT_TRUE(Load({"categories.xml", "planes.xml"}));
         skarn_ = Find<IPlaneSpecification>("{skarn}");
         ASSERT_TRUE(skarn_);
-    }
-
-    std::vector<std::int32_t> PylonNumbers(const MVNPtr<IPayloadSpecification>& payload)
-    {
-        std::vector<std::int32_t> numbers;
-        const MVNPtr<IPayloadItemSpecifications> items = payload->GetItems();
-        for (std::int32_t k = 1; k <= items->GetCount(); ++k)
-            numbers.push_back(items->GetItem(k)->PylonNo);
-        return numbers;
     }
 
     MVNPtr<IPlaneSpecification> skarn_;
@@ -144,6 +146,38 @@ TEST_F(PlanesLoaderTest, PlanesWithCannonShareTheSectionsCannon)
     ASSERT_EQ(carried->GetCount(), 1);
     EXPECT_EQ(carried->GetItem(1), cannons->GetItem(1));
     EXPECT_EQ(Find<IPlaneSpecification>("{tarlet}")->GetCategorySpecifications(cannonCategory.get())->GetCount(), 0);
+}
+
+using PartlyReadPlaneTest = HandBookTest;
+
+// A number that does not read ends the load where it stands: the plane keeps
+// what was read before it, exactly as read (a pylon number named twice in a
+// payload, a launcher named twice in a weapon category, a category without
+// a name).
+TEST_F(PartlyReadPlaneTest, ABadPylonNumberEndsTheLoadKeepingWhatWasReadBeforeIt)
+{
+    ASSERT_TRUE(Load({"categories.xml"}));
+    EXPECT_THROW(Load({"bad_pylon_number.xml"}), _com_error);
+    EXPECT_FALSE(Find<IPlaneSpecification>("{never}"));
+    const MVNPtr<IPlaneSpecification> spar = Find<IPlaneSpecification>("{spar}");
+    ASSERT_TRUE(spar);
+
+    const MVNPtr<IPayloadSpecification> pair = Find<IPayloadSpecification>("{pl-pair}");
+    ASSERT_TRUE(pair);
+    EXPECT_THAT(PylonNumbers(pair), ElementsAre(2, 2));
+    EXPECT_EQ(pair->GetLauncher(2), Find<ILauncherSpecification>("{lm5}")) << "the first item of the pylon";
+    EXPECT_THAT(Names(spar->GetPayloads(service_->FindTaskById(30).get())), ElementsAre("Empty", "Pair"));
+
+    const MVNPtr<IPylonSpecifications> pylons = spar->GetPylons();
+    ASSERT_EQ(pylons->GetCount(), 1);
+    const MVNPtr<IPylonSpecification> first = pylons->GetItem(1);
+    EXPECT_EQ(first->Type, 1);
+    EXPECT_FLOAT_EQ(first->X, 1.5f);
+    const MVNPtr<IWeaponCategories> weapons = first->GetWeaponCategories();
+    EXPECT_THAT(Names(weapons), ElementsAre("Rails", ""));
+    EXPECT_THAT(Names(weapons->GetItem(1)->GetLauncherSpecifications()), ElementsAre("LM-5", "LM-3"));
+    EXPECT_EQ(weapons->GetItem(2)->GetLauncherSpecifications()->GetCount(), 0);
+    EXPECT_EQ(spar->GetPylons(), pylons) << "made once";
 }
 
 using FlagsTest = HandBookTest;

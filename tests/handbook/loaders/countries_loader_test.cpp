@@ -70,6 +70,72 @@ TEST_F(CountriesLoaderTest, CallSignsAreNamedByTheirText)
     EXPECT_EQ(Find<ICallSign>("{alpha}"), callSigns->GetItem(1));
 }
 
+// Whatever is asked first, each list holds the entries of its category in
+// the order listed, each once, and stays the list given out.
+using CountriesListingTest = HandBookTest;
+
+TEST_F(CountriesListingTest, ListsAnswerTheSameWhateverIsAskedFirst)
+{
+    enum First { kUnitLists, kPaintSchemes, kTasks };
+    for (const First first : {kUnitLists, kPaintSchemes, kTasks}) {
+        SCOPED_TRACE(first);
+        FreshService();
+        ASSERT_TRUE(Load({"categories.xml", "countries_listing.xml"}));
+        const MVNPtr<ICountrySpecification> halvard = Find<ICountrySpecification>("{halvard}");
+        ASSERT_TRUE(halvard);
+        const MVNPtr<IUnitSpecification> skarn = Find<IUnitSpecification>("{skarn}");
+        const MVNPtr<IUnitSpecification> tank = Find<IUnitSpecification>("{tank}");
+        const MVNPtr<IUnitSpecification> rover = Find<IUnitSpecification>("{rover}");
+
+        auto units = [&] {
+            EXPECT_THAT(Names(halvard->GetUnitSpecifications(kVehiclesClsid)), ElementsAre("Tank", "Skarn F-9", "Rover"));
+            EXPECT_THAT(Names(halvard->GetUnitSpecifications(kStaticGroupClsid)),
+                        ElementsAre("Tank", "Bunker", "Skarn F-9", "Rover"));
+            EXPECT_THAT(Names(halvard->GetUnitSpecifications(kPlaneGroupClsid)), ElementsAre("Skarn F-9", "Tank"));
+            EXPECT_EQ(halvard->GetUnitSpecifications(kHelicopterGroupClsid)->GetCount(), 0);
+        };
+        auto schemes = [&] {
+            EXPECT_THAT(Names(halvard->GetPaintSchemes(skarn.get())), ElementsAre("Grey", "Desert", "Sand"));
+            EXPECT_EQ(halvard->GetPaintSchemes(skarn.get())->GetItem(1), service_->FindPaintScheme("{grey}"));
+            EXPECT_EQ(halvard->GetPaintSchemes(tank.get())->GetCount(), 0);
+            EXPECT_EQ(halvard->GetPaintSchemes(rover.get())->GetCount(), 0);
+        };
+        auto tasks = [&] {
+            EXPECT_THAT(Names(halvard->GetTasks(KindId(CategoryKind::Cars))), ElementsAre("Defend"));
+            EXPECT_THAT(Names(halvard->GetTasks(KindId(CategoryKind::Planes))), ElementsAre("Defend"))
+                << "the tank's, listed among the planes";
+            EXPECT_EQ(halvard->GetTasks(KindId(CategoryKind::Helicopters))->GetCount(), 0);
+        };
+        if (first == kUnitLists) {
+            units();
+            schemes();
+            tasks();
+        } else if (first == kPaintSchemes) {
+            schemes();
+            tasks();
+            units();
+        } else {
+            tasks();
+            units();
+            schemes();
+        }
+
+        const MVNPtr<IUnitSpecifications> vehicles = halvard->GetUnitSpecifications(kVehiclesClsid);
+        const MVNPtr<IPaintSchemes> skarnSchemes = halvard->GetPaintSchemes(skarn.get());
+        vehicles->Remove(tank.get());
+        skarnSchemes->Add(service_->FindPaintScheme("{desert}").get());
+        EXPECT_EQ(halvard->GetUnitSpecifications(kVehiclesClsid), vehicles);
+        EXPECT_THAT(Names(vehicles), ElementsAre("Skarn F-9", "Rover"));
+        EXPECT_EQ(halvard->GetPaintSchemes(skarn.get()), skarnSchemes);
+        EXPECT_EQ(skarnSchemes->GetCount(), 3);
+
+        const MVNPtr<ICountrySpecification> ostmark = Find<ICountrySpecification>("{ostmark}");
+        ASSERT_TRUE(ostmark);
+        EXPECT_THAT(Names(ostmark->GetUnitSpecifications(kStaticGroupClsid)), ElementsAre("Rover"));
+        EXPECT_NE(ostmark->GetUnitSpecifications(kVehiclesClsid), vehicles);
+    }
+}
+
 // A call sign registered under a unit's CLSID takes its place for the
 // countries after it, however often the unit was listed before.
 using CountriesReusedClsidTest = HandBookTest;
