@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "handbook/country_specification.h"
 #include "handbook/loaders/loader_support.h"
@@ -27,6 +29,87 @@ bool HasCategory(ICategories& categories, std::string_view clsid)
     }
     return false;
 }
+
+// Lookups remembered by CLSID text for the section. Countries list their
+// unit types mostly in the same order, so each lookup first tries the text
+// the previous country had at the same place: a comparison with one text
+// instead of hashing the key and walking the table.
+template <class Value>
+class TextMemo {
+public:
+    // What is remembered for the text, or null when nothing is.
+    const Value* Find(std::string_view text)
+    {
+        if (cursor_ < previous_.size()) {
+            Entry* predicted = previous_[cursor_];
+            if (predicted->first == text) {
+                ++cursor_;
+                current_.push_back(predicted);
+                return &predicted->second;
+            }
+        }
+        const auto known = values_.find(text);
+        if (known == values_.end())
+            return nullptr;
+        Entry* entry = &*known;
+        FollowTo(entry);
+        current_.push_back(entry);
+        return &entry->second;
+    }
+
+    const Value& Remember(std::string_view text, Value value)
+    {
+        Entry* entry = &*values_.emplace(std::string(text), std::move(value)).first;
+        current_.push_back(entry);
+        return entry->second;
+    }
+
+    void Forget(std::string_view text)
+    {
+        if (const auto known = values_.find(text); known != values_.end()) {
+            previous_.clear();
+            current_.clear();
+            cursor_ = 0;
+            values_.erase(known);
+        }
+    }
+
+    // The lookups from here on are the next country's.
+    void NextCountry()
+    {
+        std::swap(previous_, current_);
+        current_.clear();
+        cursor_ = 0;
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using Map = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+    using Entry = typename Map::value_type;
+
+    // Past entries the previous country had and this one leaves out, when
+    // the entry is a little further on.
+    void FollowTo(const Entry* entry)
+    {
+        constexpr std::size_t kLookAhead = 8;
+        for (std::size_t k = cursor_ + 1; k < previous_.size() && k <= cursor_ + kLookAhead; ++k) {
+            if (previous_[k] == entry) {
+                cursor_ = k + 1;
+                return;
+            }
+        }
+    }
+
+    Map values_;
+    // The entries looked up, in order, by the previous country and this one;
+    // nodes of an unordered map stay where they are.
+    std::vector<Entry*> previous_;
+    std::vector<Entry*> current_;
+    std::size_t cursor_ = 0;
+};
 
 // What a unit entry needs of the object its CLSID finds: the unit type, if it
 // is one, and whether it is static. Every country lists the same types, so
@@ -57,11 +140,9 @@ public:
         if (!byText_)
             return For(FindObjectNamedBy(parser, service_, "CLSID"));
         const std::string_view clsid = AttributeView(parser, "CLSID");
-        if (const auto known = texts_.find(clsid); known != texts_.end())
-            return known->second;
-        const Decision* decision = For(FindObjectNamedBy(parser, service_, "CLSID"));
-        texts_.emplace(std::string(clsid), decision);
-        return decision;
+        if (const Decision* const* known = texts_.Find(clsid))
+            return *known;
+        return texts_.Remember(clsid, For(FindObjectNamedBy(parser, service_, "CLSID")));
     }
 
     MVNPtr<IPaintScheme> PaintScheme(XMLparser& parser)
@@ -69,26 +150,21 @@ public:
         if (!byText_)
             return FindPaintSchemeNamedBy(parser, service_, "CLSID");
         const std::string_view clsid = AttributeView(parser, "CLSID");
-        if (const auto known = schemes_.find(clsid); known != schemes_.end())
-            return known->second;
-        MVNPtr<IPaintScheme> scheme = FindPaintSchemeNamedBy(parser, service_, "CLSID");
-        schemes_.emplace(std::string(clsid), scheme);
-        return scheme;
+        if (const MVNPtr<IPaintScheme>* known = schemes_.Find(clsid))
+            return *known;
+        return schemes_.Remember(clsid, FindPaintSchemeNamedBy(parser, service_, "CLSID"));
     }
 
     // What the CLSID finds changes: a registration under it follows.
-    void Forget(const std::string& clsid)
+    void Forget(const std::string& clsid) { texts_.Forget(clsid); }
+
+    void NextCountry()
     {
-        if (const auto known = texts_.find(std::string_view(clsid)); known != texts_.end())
-            texts_.erase(known);
+        texts_.NextCountry();
+        schemes_.NextCountry();
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-
     const Decision* For(MVNPtr<IShared> object)
     {
         if (!object)
@@ -106,8 +182,8 @@ private:
     IWLService* service_;
     bool byText_;
     std::unordered_map<IShared*, Decision> decisions_;
-    std::unordered_map<std::string, const Decision*, TextHash, std::equal_to<>> texts_;
-    std::unordered_map<std::string, MVNPtr<IPaintScheme>, TextHash, std::equal_to<>> schemes_;
+    TextMemo<const Decision*> texts_;
+    TextMemo<MVNPtr<IPaintScheme>> schemes_;
 };
 
 void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, CountryListing& listing)
@@ -162,6 +238,7 @@ void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decision
     country->WorldTypeID = ReadLong(parser, "WorldID");
     country->Flag->Name = parser.get_attr_str("flag");
     decisions.Forget(country->CLSID);
+    decisions.NextCountry();
     service->RegisterObject(country->CLSID, country.get());
     countries.Add(country.get());
 
