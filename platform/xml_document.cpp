@@ -67,10 +67,26 @@ void ForEachStep(std::string_view path, Visit visit)
     }
 }
 
-// Frees a subtree leaf first, so that no deep recursion happens inside the
-// XML library however deep the subtree is.
+// The XML library frees a subtree recursively, in one call; deeper ones than
+// this are freed leaf first instead, so that no recursion goes deep.
+constexpr int kRecursiveDepth = 64;
+
+// The library walks the subtree itself, a call per node rather than several.
+bool IsShallow(pugi::xml_node top)
+{
+    struct DepthCheck : pugi::xml_tree_walker {
+        bool for_each(pugi::xml_node&) override { return depth() < kRecursiveDepth; }
+    } check;
+    return top.traverse(check);
+}
+
+// Frees a subtree, however deep it is.
 void Destroy(pugi::xml_node top)
 {
+    if (IsShallow(top)) {
+        top.parent().remove_child(top);
+        return;
+    }
     pugi::xml_node node = top;
     for (;;) {
         if (pugi::xml_node child = node.first_child()) {
@@ -125,9 +141,9 @@ public:
     // Moves the subtree out of the tree; it is freed unless referenced.
     void TakeOut(pugi::xml_node node)
     {
-        if (node.parent() == limbo)
-            return;
-        limbo.append_move(node);
+        // A detached element again: freed now if this was its last reference.
+        if (node.parent() != limbo)
+            limbo.append_move(node);
         ++structure;
         FreeUnreferenced();
     }
@@ -332,6 +348,11 @@ void XmlElement::Remove()
     tree_.reset();
     node_ = nullptr;
     tree->TakeOut(node);
+}
+
+bool XmlElement::IsWithin(const XmlElement& top) const noexcept
+{
+    return node_ && top.node_ && tree_ == top.tree_ && tree_->IsInside(node_, Node(top.node_));
 }
 
 bool XmlElement::IsValidPath(std::string_view path)

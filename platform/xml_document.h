@@ -43,7 +43,11 @@ public:
     XmlElement AppendElement(std::string_view name);
     // Takes the element out of its parent (or out of the document) and lets
     // go of this reference; other references keep it as a detached element.
+    // Without them it is freed at once, and with it the memory of the pages
+    // of the parsed document that it was the last part of.
     void Remove();
+    // True when this element is `top` or lies below it.
+    bool IsWithin(const XmlElement& top) const noexcept;
 
     // Paths are a name, "*" (any element) or such steps joined by "/",
     // relative to this element; results are in document order.

@@ -2,6 +2,12 @@
 
 namespace mervane {
 
+void DropCurrent(XMLparser& parser)
+{
+    XmlElement element = XmlParserAccess::Current(parser);
+    XmlParserAccess::Drop(parser, element);
+}
+
 bool EnterChild(XMLparser& parser, const char* name)
 {
     // One search where is_exist and cd would make two; a single name needs

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mervane/xml/xml_parser.h"
@@ -42,6 +43,35 @@ void ForEachChild(XMLparser& parser, const char* path, Visit&& visit)
     }
     XmlParserAccess::SetCurrent(parser, here);
 }
+
+// As ForEachChild over the children `name` (one element name, not a path),
+// each of which is dropped once visited (see XmlParserAccess::Drop), for a
+// reader that takes in a large section once: the memory of each element read
+// goes to the objects made from the next. `visit` keeps no reference to the
+// element, or it stays allocated.
+template <class Visit>
+void ForEachChildDropped(XMLparser& parser, const char* name, Visit&& visit)
+{
+    const XmlElement here = XmlParserAccess::Current(parser);
+    if (!here) {
+        ForEachChild(parser, name, visit);  // records ncount's error
+        return;
+    }
+    XmlElement next;
+    for (XmlElement child = here.FirstChild(name); child; child = std::move(next)) {
+        XmlParserAccess::SetCurrent(parser, child);
+        visit();
+        next = child;
+        if (!next.ToNextSibling(name))
+            next = XmlElement();
+        XmlParserAccess::Drop(parser, child);
+    }
+    XmlParserAccess::SetCurrent(parser, here);
+}
+
+// Drops the element the cursor is on (see XmlParserAccess::Drop); the cursor
+// moves to its parent, or above the document element.
+void DropCurrent(XMLparser& parser);
 
 // Moves into the first child `name` (one element name, not a path); false,
 // unmoved and without an error, when there is none. Above the document

@@ -23,6 +23,14 @@ public:
     // element changes.
     static const char* Attribute(XMLparser& parser, const char* name);
 
+    // Takes `element` out of the document for a reader done with it, so that
+    // a large document gives back its memory as it is read: with no other
+    // reference left, it and all below it are freed. A cursor on or inside
+    // it moves to its parent, or above the document element when it is the
+    // document element or detached. `element` becomes null; null is left as
+    // it is.
+    static void Drop(XMLparser& parser, XmlElement& element);
+
     // The elements ncount(path) counts, in document order (none, with the
     // same error, where ncount finds none). A null path means "*".
     static std::vector<XmlElement> Selected(XMLparser& parser, const char* path);

@@ -346,6 +346,16 @@ const char* XmlParserAccess::Attribute(XMLparser& parser, const char* name)
     return parser.attr_text(name);
 }
 
+void XmlParserAccess::Drop(XMLparser& parser, XmlElement& element)
+{
+    if (!element)
+        return;
+    XmlElement& current = parser.pimpl_->current;
+    if (current.IsWithin(element))
+        current = element.Parent();
+    element.Remove();
+}
+
 std::vector<XmlElement> XmlParserAccess::Selected(XMLparser& parser, const char* path)
 {
     std::vector<XmlElement> elements;

@@ -145,7 +145,7 @@ void ReadAircraftElements(XMLparser& parser, IWLService* service, const char* na
                           const MVNPtr<ITasks>& defaultTasks, const MVNPtr<ICategory>& cannonCategory,
                           const MVNPtr<ICannonSpecification>& cannon, AircraftKind kind)
 {
-    ForEachChild(parser, name, [&] {
+    ForEachChildDropped(parser, name, [&] {
         ReadAircraftSpecification(parser, service, defaults.categories, defaults.runwayCategories, defaultTasks,
                                   cannonCategory, cannon, kind);
     });

@@ -35,6 +35,8 @@ using LoaderFactory = IXMLNodeLoader* (*)();
 // The sections the load reads, below the document element and below "Units".
 constexpr std::array<std::string_view, 7> kTopSections = {"Categories", "Application", "Weapons", "Units",
                                                           "Seasons",    "Countries",   "Airports"};
+constexpr std::size_t kUnitsIndex = 3;
+static_assert(kTopSections[kUnitsIndex] == "Units");
 constexpr std::array<std::string_view, 9> kUnitSections = {"Skills",     "Planes", "Helicopters",
                                                            "Cars",       "CarComplex", "Ships",
                                                            "Fortifications", "GroundObjects", "Heliports"};
@@ -63,14 +65,16 @@ public:
         if (!hasRoot_)
             return false;
         std::span<const std::string_view> names = kTopSections;
-        const std::vector<XMLnode>* found = &top_;
+        std::vector<XMLnode>* found = &top_;
+        entered_ = nullptr;
         for (const char* name : path) {
-            const XMLnode* step = Find(names, found, name);
+            XMLnode* step = Find(names, found, name);
             if (!step || *step == XMLnode()) {
                 parser_.set_curr_node(root_);
                 return false;
             }
             parser_.set_curr_node(*step);
+            entered_ = step;
             if (names.data() == kTopSections.data() && std::string_view(name) == "Units") {
                 if (!unitsRead_) {
                     units_ = FirstChildrenNamed(parser_, kUnitSections);
@@ -103,9 +107,28 @@ public:
         BackToRoot();
     }
 
+    // Frees a section that is read for good, so that the objects read from
+    // the sections after it reuse its memory. It is found no more.
+    void Drop(std::initializer_list<const char*> path)
+    {
+        if (Enter(path)) {
+            *entered_ = XMLnode();
+            if (entered_ == &top_[kUnitsIndex])
+                units_.assign(units_.size(), XMLnode());
+            DropCurrent(parser_);
+        }
+        BackToRoot();
+    }
+
+    // Read, then Drop.
+    void ReadOnce(std::initializer_list<const char*> path, LoaderFactory create)
+    {
+        Read(path, create);
+        Drop(path);
+    }
+
 private:
-    static const XMLnode* Find(std::span<const std::string_view> names, const std::vector<XMLnode>* found,
-                               std::string_view name)
+    static XMLnode* Find(std::span<const std::string_view> names, std::vector<XMLnode>* found, std::string_view name)
     {
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i] == name)
@@ -120,6 +143,7 @@ private:
     std::vector<XMLnode> top_;
     std::vector<XMLnode> units_;
     bool unitsRead_ = false;
+    XMLnode* entered_ = nullptr;  // the position of the section last entered
     std::vector<MVNPtr<IXMLNodeLoader>> loaders_;
 };
 
@@ -157,30 +181,35 @@ bool LoadSections(IWLService* service, const std::string& file)
         IXMLNodeLoader& categories = reader.MakeLoader(CreateCategoriesLoader);
         ForEachChild(parser, nullptr, [&] { categories.Load(parser, service); });
     }
-    reader.BackToRoot();
+    reader.Drop({"Categories"});
 
     AddCategoryByClsid(service, kGroupCategoryClsid, service->GetDefaultWorldObjectSpecification().get());
     AddCategoryByClsid(service, kTargetPointCategoryClsid, service->GetTargetPointSpecification().get());
 
-    reader.Read({"Application"}, CreateAppDataLoader);
+    reader.ReadOnce({"Application"}, CreateAppDataLoader);
     if (const MVNPtr<ICategory> category{service->FindObject(kTargetPointCategoryClsid)})
         service->GetTargetPointSpecification()->Name = category->Name;
 
     reader.Read({"Weapons"}, CreateWeaponsLoader);
+    // The launchers' devices are linked once all launchers are known, from
+    // the same elements: the section goes only after that.
     if (reader.HasRoot())
         LinkLauncherRequiredDevices(parser, service);
+    reader.Drop({"Weapons"});
 
-    reader.Read({"Units", "Skills"}, CreateSkillsLoader);
-    reader.Read({"Seasons"}, CreateSeasonLoader);
-    reader.Read({"Units", "Planes"}, CreatePlanesLoader);
-    reader.Read({"Units", "Helicopters"}, CreateHelicoptersLoader);
-    reader.Read({"Units", "Cars"}, CreateCarsLoader);
-    reader.Read({"Units", "CarComplex"}, CreateCarComplexLoader);
-    reader.Read({"Units", "Ships"}, CreateShipsLoader);
-    reader.Read({"Units", "Fortifications"}, CreateFortificationsLoader);
-    reader.Read({"Units", "GroundObjects"}, CreateGroundObjectsLoader);
-    reader.Read({"Units", "Heliports"}, CreateHeliportsLoader);
-    reader.Read({"Countries"}, CreateCountriesLoader);
+    reader.ReadOnce({"Units", "Skills"}, CreateSkillsLoader);
+    reader.ReadOnce({"Seasons"}, CreateSeasonLoader);
+    reader.ReadOnce({"Units", "Planes"}, CreatePlanesLoader);
+    reader.ReadOnce({"Units", "Helicopters"}, CreateHelicoptersLoader);
+    reader.ReadOnce({"Units", "Cars"}, CreateCarsLoader);
+    reader.ReadOnce({"Units", "CarComplex"}, CreateCarComplexLoader);
+    reader.ReadOnce({"Units", "Ships"}, CreateShipsLoader);
+    reader.ReadOnce({"Units", "Fortifications"}, CreateFortificationsLoader);
+    reader.ReadOnce({"Units", "GroundObjects"}, CreateGroundObjectsLoader);
+    reader.ReadOnce({"Units", "Heliports"}, CreateHeliportsLoader);
+    reader.Drop({"Units"});
+    reader.ReadOnce({"Countries"}, CreateCountriesLoader);
+    // The last section goes with the whole document, which is quicker.
     reader.Read({"Airports"}, CreateAirportsLoader);
     return true;
 }
