@@ -111,7 +111,7 @@ public:
     // the sections after it reuse its memory. It is found no more.
     void Drop(std::initializer_list<const char*> path)
     {
-        if (Enter(path)) {
+        if (Enter(path) && entered_) {
             *entered_ = XMLnode();
             if (entered_ == &top_[kUnitsIndex])
                 units_.assign(units_.size(), XMLnode());
