@@ -208,8 +208,10 @@ bool LoadSections(IWLService* service, const std::string& file)
     reader.ReadOnce({"Units", "GroundObjects"}, CreateGroundObjectsLoader);
     reader.ReadOnce({"Units", "Heliports"}, CreateHeliportsLoader);
     reader.Drop({"Units"});
-    reader.ReadOnce({"Countries"}, CreateCountriesLoader);
-    // The last section goes with the whole document, which is quicker.
+    // The last sections go with the whole document, which is quicker than
+    // freeing them element by element; what they make fits in the room the
+    // aircraft gave back.
+    reader.Read({"Countries"}, CreateCountriesLoader);
     reader.Read({"Airports"}, CreateAirportsLoader);
     return true;
 }
