@@ -96,7 +96,7 @@ void BM_VectorWalk(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CollectionBuildAndWalk)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_VectorBuildAndWalk)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_CollectionBuildAndWalk)->Arg(16)->Arg(100)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_VectorBuildAndWalk)->Arg(16)->Arg(100)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_CollectionWalk)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_VectorWalk)->Arg(1000)->Arg(100000);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "handbook/country_specification.h"
 #include "handbook/loaders/loader_support.h"
@@ -28,59 +30,62 @@ bool HasCategory(ICategories& categories, std::string_view clsid)
     return false;
 }
 
-// What a unit entry needs of the object its CLSID finds: the unit type, if it
-// is one, and whether it is static. Every country lists the same types, so
-// this is decided once per load for each object found. Keyed by the object,
-// not the CLSID text, so that a later registration under the same CLSID gets
-// its own decision; the entries hold their objects, so no address is reused.
-//
-// With the library's own service the lookups themselves are kept too, by
-// CLSID text, in tables small enough to stay in the cache: a large handbook
-// names each type once per country, and each lookup in the handbook's own
-// tables is a walk through memory far apart. Only this section registers
-// anything meanwhile (countries and call signs), and it forgets the text of
-// each CLSID it registers; paint schemes are not registered here at all.
-class UnitDecisions {
+// Lookups remembered by CLSID text for the section. Countries list their
+// unit types mostly in the same order, so each lookup first tries the text
+// the previous country had at the same place, kept back to back with the
+// others: a comparison in memory read in order, instead of hashing the text
+// and following the table to where it keeps it.
+template <class Value>
+class TextMemo {
 public:
-    struct Decision {
-        MVNPtr<IShared> object;
-        MVNPtr<IUnitSpecification> unit;
-        bool isStatic = false;
-    };
-
-    explicit UnitDecisions(IWLService* service) : service_(service), byText_(IsOwnService(service)) {}
-
-    // The decision for the "CLSID" of the element at the cursor; null when
-    // it names nothing.
-    const Decision* ForEntry(XMLparser& parser)
+    // False when nothing is remembered for the text.
+    bool Find(std::string_view text, Value& value)
     {
-        if (!byText_)
-            return For(FindObjectNamedBy(parser, service_, "CLSID"));
-        const std::string_view clsid = AttributeView(parser, "CLSID");
-        if (const auto known = texts_.find(clsid); known != texts_.end())
-            return known->second;
-        const Decision* decision = For(FindObjectNamedBy(parser, service_, "CLSID"));
-        texts_.emplace(std::string(clsid), decision);
-        return decision;
+        if (cursor_ < previous_.size()) {
+            const Seen& predicted = previous_[cursor_];
+            if (TextOf(previousTexts_, predicted) == text) {
+                ++cursor_;
+                value = predicted.value;
+                Note(text, value);
+                return true;
+            }
+        }
+        const auto known = values_.find(text);
+        if (known == values_.end())
+            return false;
+        FollowTo(text);
+        value = known->second;
+        Note(text, value);
+        return true;
     }
 
-    MVNPtr<IPaintScheme> PaintScheme(XMLparser& parser)
+    void Remember(std::string_view text, const Value& value)
     {
-        if (!byText_)
-            return FindPaintSchemeNamedBy(parser, service_, "CLSID");
-        const std::string_view clsid = AttributeView(parser, "CLSID");
-        if (const auto known = schemes_.find(clsid); known != schemes_.end())
-            return known->second;
-        MVNPtr<IPaintScheme> scheme = FindPaintSchemeNamedBy(parser, service_, "CLSID");
-        schemes_.emplace(std::string(clsid), scheme);
-        return scheme;
+        values_.emplace(std::string(text), value);
+        Note(text, value);
     }
 
-    // What the CLSID finds changes: a registration under it follows.
-    void Forget(const std::string& clsid)
+    void Forget(std::string_view text)
     {
-        if (const auto known = texts_.find(std::string_view(clsid)); known != texts_.end())
-            texts_.erase(known);
+        if (const auto known = values_.find(text); known != values_.end()) {
+            values_.erase(known);
+            // The copies in order would answer it still.
+            previous_.clear();
+            previousTexts_.clear();
+            current_.clear();
+            currentTexts_.clear();
+            cursor_ = 0;
+        }
+    }
+
+    // The lookups from here on are the next country's.
+    void NextCountry()
+    {
+        std::swap(previous_, current_);
+        std::swap(previousTexts_, currentTexts_);
+        current_.clear();
+        currentTexts_.clear();
+        cursor_ = 0;
     }
 
 private:
@@ -88,45 +93,169 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
+    struct Seen {
+        std::size_t offset;
+        std::size_t length;
+        Value value;
+    };
 
-    const Decision* For(MVNPtr<IShared> object)
+    static std::string_view TextOf(const std::string& texts, const Seen& seen)
+    {
+        return std::string_view(texts).substr(seen.offset, seen.length);
+    }
+
+    void Note(std::string_view text, const Value& value)
+    {
+        current_.push_back({currentTexts_.size(), text.size(), value});
+        currentTexts_.append(text);
+    }
+
+    // Past entries the previous country had and this one leaves out, when
+    // the text is a little further on.
+    void FollowTo(std::string_view text)
+    {
+        constexpr std::size_t kLookAhead = 8;
+        for (std::size_t k = cursor_ + 1; k < previous_.size() && k <= cursor_ + kLookAhead; ++k) {
+            if (TextOf(previousTexts_, previous_[k]) == text) {
+                cursor_ = k + 1;
+                return;
+            }
+        }
+    }
+
+    std::unordered_map<std::string, Value, TextHash, std::equal_to<>> values_;
+    // The lookups of the previous country and of this one, in order.
+    std::vector<Seen> previous_;
+    std::string previousTexts_;
+    std::vector<Seen> current_;
+    std::string currentTexts_;
+    std::size_t cursor_ = 0;
+};
+
+// What a unit entry needs of the object its CLSID finds: the unit type, if it
+// is one, by its number in the listings' table, and whether it is static.
+// Every country lists the same types, so this is decided once per load for
+// each object found. Keyed by the object, not the CLSID text, so that a
+// later registration under the same CLSID gets its own decision; the table
+// holds the objects, so no address is reused.
+//
+// With the library's own service the lookups themselves are kept too, by
+// CLSID text: a large handbook names each type once per country, and each
+// lookup in the handbook's own tables is a walk through memory far apart.
+// Only this section registers anything meanwhile (countries and call signs),
+// and it forgets the text of each CLSID it registers; paint schemes are not
+// registered here at all.
+class UnitDecisions {
+public:
+    struct Unit {
+        std::uint32_t number = 0;
+        bool isUnit = false;
+        bool isStatic = false;
+    };
+    struct PaintScheme {
+        std::uint32_t number = 0;
+        bool found = false;
+    };
+
+    explicit UnitDecisions(IWLService* service) : service_(service), byText_(IsOwnService(service)) {}
+
+    const std::shared_ptr<ListedObjects>& Objects() const noexcept { return objects_; }
+
+    // What the "CLSID" of the element at the cursor names.
+    Unit ForEntry(XMLparser& parser)
+    {
+        if (!byText_)
+            return For(FindObjectNamedBy(parser, service_, "CLSID"));
+        const std::string_view clsid = AttributeView(parser, "CLSID");
+        Unit unit;
+        if (!units_.Find(clsid, unit)) {
+            unit = For(FindObjectNamedBy(parser, service_, "CLSID"));
+            units_.Remember(clsid, unit);
+        }
+        return unit;
+    }
+
+    PaintScheme ForPaintScheme(XMLparser& parser)
+    {
+        if (!byText_)
+            return For(FindPaintSchemeNamedBy(parser, service_, "CLSID"));
+        const std::string_view clsid = AttributeView(parser, "CLSID");
+        PaintScheme scheme;
+        if (!schemes_.Find(clsid, scheme)) {
+            scheme = For(FindPaintSchemeNamedBy(parser, service_, "CLSID"));
+            schemes_.Remember(clsid, scheme);
+        }
+        return scheme;
+    }
+
+    // What the CLSID finds changes: a registration under it follows.
+    void Forget(const std::string& clsid) { units_.Forget(clsid); }
+
+    void NextCountry()
+    {
+        units_.NextCountry();
+        schemes_.NextCountry();
+    }
+
+private:
+    struct Decision {
+        MVNPtr<IShared> object;
+        Unit unit;
+    };
+
+    Unit For(MVNPtr<IShared> object)
     {
         if (!object)
-            return nullptr;
+            return {};
         if (const auto known = decisions_.find(object.get()); known != decisions_.end())
-            return &known->second;
+            return known->second.unit;
         Decision decision;
-        decision.unit = MVNPtr<IUnitSpecification>(object);
-        decision.isStatic = decision.unit && HasCategory(*decision.unit->GetCategories(), kStaticCategoryClsid);
+        if (const MVNPtr<IUnitSpecification> unit(object); unit) {
+            decision.unit.isStatic = HasCategory(*unit->GetCategories(), kStaticCategoryClsid);
+            decision.unit.number = objects_->AddUnit(unit.get());
+            decision.unit.isUnit = true;
+        }
         IShared* key = object.get();
         decision.object = std::move(object);
-        return &decisions_.emplace(key, std::move(decision)).first->second;
+        return decisions_.emplace(key, std::move(decision)).first->second.unit;
+    }
+
+    PaintScheme For(const MVNPtr<IPaintScheme>& scheme)
+    {
+        if (!scheme)
+            return {};
+        const auto known = schemeNumbers_.find(scheme.Identity());
+        if (known != schemeNumbers_.end())
+            return {known->second, true};
+        const std::uint32_t number = objects_->AddPaintScheme(scheme.get());
+        schemeNumbers_.emplace(scheme.Identity(), number);
+        return {number, true};
     }
 
     IWLService* service_;
     bool byText_;
+    std::shared_ptr<ListedObjects> objects_ = std::make_shared<ListedObjects>();
     std::unordered_map<IShared*, Decision> decisions_;
-    std::unordered_map<std::string, const Decision*, TextHash, std::equal_to<>> texts_;
-    std::unordered_map<std::string, MVNPtr<IPaintScheme>, TextHash, std::equal_to<>> schemes_;
+    // The table holds the schemes, so no address is reused.
+    std::unordered_map<const IShared*, std::uint32_t> schemeNumbers_;
+    TextMemo<Unit> units_;
+    TextMemo<PaintScheme> schemes_;
 };
 
 void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, CountryListing& listing)
 {
     // An entry naming no unit type is skipped, as every other unresolved
     // reference of the handbook is.
-    const UnitDecisions::Decision* decision = decisions.ForEntry(parser);
-    if (!decision)
-        return;
-    IUnitSpecification* unit = decision->unit.get();
-    if (!unit)
+    const UnitDecisions::Unit unit = decisions.ForEntry(parser);
+    if (!unit.isUnit)
         return;
     const bool listsPaintSchemes = EnterChild(parser, "ColorSchemes");
-    listing.AddUnit(unit, decision->isStatic, listsPaintSchemes);
+    listing.AddUnit(unit.number, unit.isStatic, listsPaintSchemes);
     if (listsPaintSchemes) {
         ForEachChild(parser, "ColorScheme", [&] {
-            const MVNPtr<IPaintScheme> scheme = decisions.PaintScheme(parser);
-            if (scheme)
-                listing.AddPaintScheme(scheme.get());
+            const UnitDecisions::PaintScheme scheme = decisions.ForPaintScheme(parser);
+            if (scheme.found)
+                listing.AddPaintScheme(scheme.number);
         });
         parser.pop();
     }
@@ -137,7 +266,7 @@ void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, CountryListing& 
 void ReadUnits(XMLparser& parser, UnitDecisions& decisions, CCountrySpecification& country,
                CountryListing::Sizes& lastSizes)
 {
-    auto listing = std::make_unique<CountryListing>();
+    auto listing = std::make_unique<CountryListing>(decisions.Objects());
     listing->Reserve(lastSizes);
     try {
         ForEachChild(parser, nullptr, [&] {
@@ -162,6 +291,7 @@ void ReadCountry(XMLparser& parser, IWLService* service, UnitDecisions& decision
     country->WorldTypeID = ReadLong(parser, "WorldID");
     country->Flag->Name = parser.get_attr_str("flag");
     decisions.Forget(country->CLSID);
+    decisions.NextCountry();
     service->RegisterObject(country->CLSID, country.get());
     countries.Add(country.get());
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failing_allocations.h"
 #include "support/lists.h"
 #include "support/probe.h"
 
@@ -176,6 +177,50 @@ TEST(CollectionTest, LargeListsKeepTheSameAnswers)
     MVNPtr<ProbeCollection> copy(CreateInstance<ProbeCollection>(*list), adopt);
     copy->Add(items[1].get());
     EXPECT_EQ(copy->GetCount(), 101);
+}
+
+// Running out of memory while adding to a large list (its index growing,
+// or the list itself) may refuse that one object, but must leave no trace:
+// the object can be added again later, and nothing is held twice.
+TEST(CollectionTest, AnAddThatRunsOutOfMemoryLeavesTheListAsItWas)
+{
+    std::vector<MVNPtr<IProbe>> items;
+    for (int i = 0; i < 300; ++i)
+        items.push_back(NewProbe(nullptr, std::to_string(i)));
+    std::int64_t total = 0;
+    {
+        testing::FailingAllocations counting(0);
+        auto list = NewCollection();
+        for (auto& item : items)
+            list->Add(item.get());
+        total = counting.Count();
+    }
+    ASSERT_GT(total, 5);
+    for (std::int64_t nth = 1; nth <= total; ++nth) {
+        SCOPED_TRACE(nth);
+        auto list = NewCollection();
+        std::vector<std::size_t> added;
+        added.reserve(items.size());
+        {
+            testing::FailingAllocations failing(nth);
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                try {
+                    list->Add(items[k].get());
+                    added.push_back(k);
+                } catch (const std::bad_alloc&) {
+                }
+            }
+        }
+        std::vector<std::string> expected;
+        for (std::size_t k : added)
+            expected.push_back(items[k]->Name());
+        ASSERT_EQ(Names(*list), expected);
+        for (auto& item : items)
+            list->Add(item.get());
+        ASSERT_EQ(list->GetCount(), 300);
+        for (auto& item : items)
+            ASSERT_EQ(item->GetRef(), 2) << item->Name() << " is held once by the list";
+    }
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ TEST(IdentitySetTest, AgreesWithAModelThroughInsertsAndErases)
             set.Erase(id);
             model.erase(id);
         } else {
-            set.Insert(id);
-            model.insert(id);
+            ASSERT_EQ(set.Insert(id), model.insert(id).second) << "Insert tells whether the id was new";
         }
         ASSERT_EQ(set.Size(), model.size());
         const IShared* probe = &objects[pick(random)];
@@ -34,6 +33,26 @@ TEST(IdentitySetTest, AgreesWithAModelThroughInsertsAndErases)
     }
     for (const IShared& object : objects)
         ASSERT_EQ(set.Contains(&object), model.count(&object) != 0);
+}
+
+TEST(IdentitySetTest, ReservingRoomKeepsEveryIdAndItsAnswers)
+{
+    std::vector<IShared> objects(2000);
+    IdentitySet set;
+    for (std::size_t reserve : {0u, 1u, 64u, 65u, 1000u, 3000u}) {
+        SCOPED_TRACE(reserve);
+        set.Clear();
+        for (std::size_t k = 0; k < 500; k += 2)
+            set.Insert(&objects[k]);
+        set.Reserve(reserve);
+        EXPECT_EQ(set.Size(), 250u);
+        for (std::size_t k = 0; k < objects.size(); ++k) {
+            const bool held = k < 500 && k % 2 == 0;
+            ASSERT_EQ(set.Contains(&objects[k]), held) << k;
+            ASSERT_EQ(set.Insert(&objects[k]), !held) << k;
+        }
+        EXPECT_EQ(set.Size(), objects.size());
+    }
 }
 
 TEST(IdentitySetTest, EmptyAndClearedSetsHoldNothing)

@@ -73,7 +73,9 @@ public:
         if (!item)
             return false;
         MVNPtr<T> hold(item);
-        if (!Holds(hold.Identity()))
+        if (indexed_)
+            AppendIndexed(std::move(hold));
+        else if (!Holds(hold.Identity()))
             InsertEntry(items_.size(), std::move(hold));
         return true;
     }
@@ -124,12 +126,36 @@ private:
         }
     }
 
+    // One probe of the index both checks for the object and records it.
+    void AppendIndexed(MVNPtr<T> item)
+    {
+        const IShared* id = item.Identity();
+        bool added = false;
+        try {
+            added = index_.Insert(id);
+        } catch (const std::bad_alloc&) {
+            DropIndex();
+            if (!Holds(id))
+                InsertEntry(items_.size(), std::move(item));
+            return;
+        }
+        if (!added)
+            return;
+        try {
+            items_.push_back(std::move(item));
+        } catch (...) {
+            index_.Erase(id);
+            throw;
+        }
+    }
+
     void RebuildIndex() noexcept
     {
         DropIndex();
         if (items_.size() <= kIndexFrom)
             return;
         try {
+            index_.Reserve(items_.size());
             for (const MVNPtr<T>& entry : items_)
                 index_.Insert(entry.Identity());
             indexed_ = true;

@@ -26,18 +26,31 @@ public:
         }
     }
 
-    // Throws std::bad_alloc, leaving the set as it was, when it cannot grow.
-    void Insert(const IShared* id)
+    // Adds `id` when it is absent; true when it was added. Throws
+    // std::bad_alloc, leaving the set as it was, when it cannot grow.
+    bool Insert(const IShared* id)
     {
         if ((size_ + 1) * 2 > slots_.size())
             Rehash(slots_.empty() ? kFirstCapacity : slots_.size() * 2);
         std::size_t i = Home(id);
         for (; slots_[i]; i = Next(i)) {
             if (slots_[i] == id)
-                return;
+                return false;
         }
         slots_[i] = id;
         ++size_;
+        return true;
+    }
+
+    // Makes room for `count` ids in all, so that inserting them grows the
+    // set at most once. Throws std::bad_alloc as Insert does.
+    void Reserve(std::size_t count)
+    {
+        std::size_t capacity = slots_.empty() ? kFirstCapacity : slots_.size();
+        while (count * 2 > capacity)
+            capacity *= 2;
+        if (capacity != slots_.size())
+            Rehash(capacity);
     }
 
     void Erase(const IShared* id) noexcept
@@ -75,26 +88,38 @@ private:
     static constexpr std::size_t kFirstCapacity = 128;
 
     // Fibonacci hashing: the high bits of the product spread aligned addresses.
-    std::size_t Home(const IShared* id) const noexcept
+    static std::size_t HomeIn(const IShared* id, unsigned shift) noexcept
     {
         return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(id) * std::uint64_t{0x9E3779B97F4A7C15}) >>
-                                        shift_);
+                                        shift);
     }
+    std::size_t Home(const IShared* id) const noexcept { return HomeIn(id, shift_); }
     std::size_t Next(std::size_t i) const noexcept { return (i + 1) & (slots_.size() - 1); }
 
-    // `capacity` is a power of two.
+    static unsigned ShiftFor(std::size_t capacity) noexcept
+    {
+        unsigned shift = 64;
+        for (std::size_t c = capacity; c > 1; c /= 2)
+            --shift;
+        return shift;
+    }
+
+    // `capacity` is a power of two that holds every id at most half full.
+    // The ids are distinct, so each goes to the first free slot of its run.
     void Rehash(std::size_t capacity)
     {
-        std::vector<const IShared*> old(capacity, nullptr);
-        std::swap(slots_, old);
-        shift_ = 64;
-        for (std::size_t c = capacity; c > 1; c /= 2)
-            --shift_;
-        size_ = 0;
-        for (const IShared* id : old) {
-            if (id)
-                Insert(id);
+        std::vector<const IShared*> fresh(capacity, nullptr);
+        const unsigned shift = ShiftFor(capacity);
+        for (const IShared* id : slots_) {
+            if (!id)
+                continue;
+            std::size_t i = HomeIn(id, shift);
+            while (fresh[i])
+                i = (i + 1) & (capacity - 1);
+            fresh[i] = id;
         }
+        std::swap(slots_, fresh);
+        shift_ = shift;
     }
 
     std::vector<const IShared*> slots_;

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/handbook_fixture.h"
 
 namespace mervane::testing {
@@ -133,6 +136,33 @@ TEST_F(CountriesListingTest, ListsAnswerTheSameWhateverIsAskedFirst)
         ASSERT_TRUE(ostmark);
         EXPECT_THAT(Names(ostmark->GetUnitSpecifications(kStaticGroupClsid)), ElementsAre("Rover"));
         EXPECT_NE(ostmark->GetUnitSpecifications(kVehiclesClsid), vehicles);
+    }
+}
+
+// Countries listing the same unit types in other orders, fewer or more of
+// them, each get their own.
+TEST_F(CountriesListingTest, EachCountryGetsWhatItListsItself)
+{
+    ASSERT_TRUE(Load({"categories.xml", "countries_listing.xml"}));
+    const MVNPtr<IUnitSpecification> skarn = Find<IUnitSpecification>("{skarn}");
+    const struct {
+        const char* clsid;
+        std::vector<std::string> vehicles;
+        std::vector<std::string> statics;
+        std::vector<std::string> skarnSchemes;
+    } cases[] = {
+        {"{halvard}", {"Tank", "Skarn F-9", "Rover"}, {"Tank", "Bunker", "Skarn F-9", "Rover"}, {"Grey", "Desert", "Sand"}},
+        {"{ostmark}", {"Rover"}, {"Rover"}, {}},
+        {"{sarnia}", {"Rover", "Tank"}, {"Bunker", "Rover", "Tank", "Skarn F-9"}, {"Sand"}},
+        {"{tessel}", {"Rover", "Skarn F-9", "Tank"}, {"Rover", "Skarn F-9", "Tank"}, {"Grey", "Sand"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clsid);
+        const MVNPtr<ICountrySpecification> country = Find<ICountrySpecification>(c.clsid);
+        ASSERT_TRUE(country);
+        EXPECT_EQ(Names(country->GetUnitSpecifications(kVehiclesClsid)), c.vehicles);
+        EXPECT_EQ(Names(country->GetUnitSpecifications(kStaticGroupClsid)), c.statics);
+        EXPECT_EQ(Names(country->GetPaintSchemes(skarn.get())), c.skarnSchemes);
     }
 }
 
