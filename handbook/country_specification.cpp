@@ -22,26 +22,52 @@ constexpr const char* kStaticCategoryClsid = CategoryClsid(CategoryKind::Statics
 
 }  // namespace
 
+std::uint32_t ListedObjects::AddUnit(IUnitSpecification* unit)
+{
+    if (units_.size() > UINT32_MAX)
+        throw std::length_error("too many listed unit types");
+    units_.emplace_back(unit);
+    return static_cast<std::uint32_t>(units_.size() - 1);
+}
+
+std::uint32_t ListedObjects::AddPaintScheme(IPaintScheme* scheme)
+{
+    if (schemes_.size() > UINT32_MAX)
+        throw std::length_error("too many listed paint schemes");
+    schemes_.emplace_back(scheme);
+    return static_cast<std::uint32_t>(schemes_.size() - 1);
+}
+
+CountryListing::CountryListing(std::shared_ptr<const ListedObjects> objects) : objects_(std::move(objects))
+{
+    if (!objects_)
+        throw std::invalid_argument("a country listing without its objects");
+}
+
 void CountryListing::BeginGroup(std::string categoryClsid)
 {
     groups_.push_back({std::move(categoryClsid), entries_.size()});
 }
 
-void CountryListing::AddUnit(IUnitSpecification* unit, bool isStatic, bool listsPaintSchemes)
+void CountryListing::AddUnit(std::uint32_t unit, bool isStatic, bool listsPaintSchemes)
 {
     if (groups_.empty())
         throw std::logic_error("a unit type listed outside any group");
-    entries_.push_back({MVNPtr<IUnitSpecification>(unit), 0, isStatic, listsPaintSchemes});
+    if (unit >= objects_->UnitCount())
+        throw std::out_of_range("a unit type the table does not hold");
+    entries_.push_back({unit, 0, isStatic, listsPaintSchemes});
 }
 
-void CountryListing::AddPaintScheme(IPaintScheme* scheme)
+void CountryListing::AddPaintScheme(std::uint32_t scheme)
 {
     if (entries_.empty() || !entries_.back().listsPaintSchemes)
         throw std::logic_error("a paint scheme listed without its unit type");
+    if (scheme >= objects_->PaintSchemeCount())
+        throw std::out_of_range("a paint scheme the table does not hold");
     std::uint32_t& count = entries_.back().schemeCount;
     if (count == UINT32_MAX)
         throw std::length_error("too many paint schemes for one unit type");
-    schemes_.emplace_back(scheme);
+    schemes_.push_back(scheme);
     ++count;
 }
 
@@ -187,7 +213,7 @@ void CCountrySpecification::ApplyUnits(const CountryListing& listing)
         const std::size_t end = g + 1 < listing.groups_.size() ? listing.groups_[g + 1].firstEntry : entries.size();
         IUnitSpecifications* units = nullptr;
         for (std::size_t i = group.firstEntry; i < end; ++i) {
-            IUnitSpecification* unit = entries[i].unit.get();
+            IUnitSpecification* unit = listing.objects_->Unit(entries[i].unit);
             if (!entries[i].isStatic) {
                 if (!units)
                     units = &lists.UnitsOf(group.categoryClsid);
@@ -206,9 +232,9 @@ void CCountrySpecification::ApplyPaintSchemes(const CountryListing& listing)
     std::size_t next = 0;
     for (const CountryListing::Entry& entry : listing.entries_) {
         if (entry.listsPaintSchemes) {
-            IPaintSchemes& schemes = lists.PaintSchemesOf(entry.unit.get());
+            IPaintSchemes& schemes = lists.PaintSchemesOf(listing.objects_->Unit(entry.unit));
             for (std::size_t k = next; k < next + entry.schemeCount; ++k)
-                schemes.Add(listing.schemes_[k].get());
+                schemes.Add(listing.objects_->PaintScheme(listing.schemes_[k]));
         }
         next += entry.schemeCount;
     }

@@ -10,21 +10,42 @@
 
 namespace mervane {
 
+// The unit types and paint schemes that country listings name, each held
+// once and known by its number: a listing stores numbers, so reading it
+// neither counts references nor touches the objects themselves. The
+// listings of one load share one table.
+class ListedObjects {
+public:
+    std::uint32_t AddUnit(IUnitSpecification* unit);
+    std::uint32_t AddPaintScheme(IPaintScheme* scheme);
+
+    IUnitSpecification* Unit(std::uint32_t number) const { return units_.at(number).get(); }
+    IPaintScheme* PaintScheme(std::uint32_t number) const { return schemes_.at(number).get(); }
+    std::size_t UnitCount() const noexcept { return units_.size(); }
+    std::size_t PaintSchemeCount() const noexcept { return schemes_.size(); }
+
+private:
+    std::vector<MVNPtr<IUnitSpecification>> units_;
+    std::vector<MVNPtr<IPaintScheme>> schemes_;
+};
+
 // What the handbook lists for a country, as read: its unit types group by
-// group, each with the paint schemes listed for it. A country turns it into
-// its lists only when they are first asked for: most countries of a large
-// handbook are never asked, and reading into flat records keeps a load
-// sequential.
+// group, each with the paint schemes listed for it, by their numbers in the
+// shared table. A country turns it into its lists only when they are first
+// asked for: most countries of a large handbook are never asked, and
+// reading into flat records keeps a load sequential.
 class CountryListing {
 public:
+    explicit CountryListing(std::shared_ptr<const ListedObjects> objects);
+
     // The unit types added next belong to a group of this category.
     void BeginGroup(std::string categoryClsid);
     // A unit type of the current group (there must be one). A static one is
     // offered only among the static objects; `listsPaintSchemes` makes its
     // list of paint schemes even when no scheme is added to it.
-    void AddUnit(IUnitSpecification* unit, bool isStatic, bool listsPaintSchemes);
+    void AddUnit(std::uint32_t unit, bool isStatic, bool listsPaintSchemes);
     // A paint scheme of the unit type added last, which listed them.
-    void AddPaintScheme(IPaintScheme* scheme);
+    void AddPaintScheme(std::uint32_t scheme);
 
     bool Empty() const noexcept { return entries_.empty(); }
 
@@ -46,15 +67,16 @@ private:
         std::size_t firstEntry;
     };
     struct Entry {
-        MVNPtr<IUnitSpecification> unit;
+        std::uint32_t unit;
         std::uint32_t schemeCount;
         bool isStatic;
         bool listsPaintSchemes;
     };
 
+    std::shared_ptr<const ListedObjects> objects_;
     std::vector<Group> groups_;
     std::vector<Entry> entries_;
-    std::vector<MVNPtr<IPaintScheme>> schemes_;
+    std::vector<std::uint32_t> schemes_;
 };
 
 // The handbook entry of a country: names, flag, call signs, board numbers,

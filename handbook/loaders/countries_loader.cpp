@@ -32,45 +32,49 @@ bool HasCategory(ICategories& categories, std::string_view clsid)
 
 // Lookups remembered by CLSID text for the section. Countries list their
 // unit types mostly in the same order, so each lookup first tries the text
-// the previous country had at the same place: a comparison with one text
-// instead of hashing the key and walking the table.
+// the previous country had at the same place, kept back to back with the
+// others: a comparison in memory read in order, instead of hashing the text
+// and following the table to where it keeps it.
 template <class Value>
 class TextMemo {
 public:
-    // What is remembered for the text, or null when nothing is.
-    const Value* Find(std::string_view text)
+    // False when nothing is remembered for the text.
+    bool Find(std::string_view text, Value& value)
     {
         if (cursor_ < previous_.size()) {
-            Entry* predicted = previous_[cursor_];
-            if (predicted->first == text) {
+            const Seen& predicted = previous_[cursor_];
+            if (TextOf(previousTexts_, predicted) == text) {
                 ++cursor_;
-                current_.push_back(predicted);
-                return &predicted->second;
+                value = predicted.value;
+                Note(text, value);
+                return true;
             }
         }
         const auto known = values_.find(text);
         if (known == values_.end())
-            return nullptr;
-        Entry* entry = &*known;
-        FollowTo(entry);
-        current_.push_back(entry);
-        return &entry->second;
+            return false;
+        FollowTo(text);
+        value = known->second;
+        Note(text, value);
+        return true;
     }
 
-    const Value& Remember(std::string_view text, Value value)
+    void Remember(std::string_view text, const Value& value)
     {
-        Entry* entry = &*values_.emplace(std::string(text), std::move(value)).first;
-        current_.push_back(entry);
-        return entry->second;
+        values_.emplace(std::string(text), value);
+        Note(text, value);
     }
 
     void Forget(std::string_view text)
     {
         if (const auto known = values_.find(text); known != values_.end()) {
-            previous_.clear();
-            current_.clear();
-            cursor_ = 0;
             values_.erase(known);
+            // The copies in order would answer it still.
+            previous_.clear();
+            previousTexts_.clear();
+            current_.clear();
+            currentTexts_.clear();
+            cursor_ = 0;
         }
     }
 
@@ -78,7 +82,9 @@ public:
     void NextCountry()
     {
         std::swap(previous_, current_);
+        std::swap(previousTexts_, currentTexts_);
         current_.clear();
+        currentTexts_.clear();
         cursor_ = 0;
     }
 
@@ -87,122 +93,169 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
-    using Map = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
-    using Entry = typename Map::value_type;
+    struct Seen {
+        std::size_t offset;
+        std::size_t length;
+        Value value;
+    };
+
+    static std::string_view TextOf(const std::string& texts, const Seen& seen)
+    {
+        return std::string_view(texts).substr(seen.offset, seen.length);
+    }
+
+    void Note(std::string_view text, const Value& value)
+    {
+        current_.push_back({currentTexts_.size(), text.size(), value});
+        currentTexts_.append(text);
+    }
 
     // Past entries the previous country had and this one leaves out, when
-    // the entry is a little further on.
-    void FollowTo(const Entry* entry)
+    // the text is a little further on.
+    void FollowTo(std::string_view text)
     {
         constexpr std::size_t kLookAhead = 8;
         for (std::size_t k = cursor_ + 1; k < previous_.size() && k <= cursor_ + kLookAhead; ++k) {
-            if (previous_[k] == entry) {
+            if (TextOf(previousTexts_, previous_[k]) == text) {
                 cursor_ = k + 1;
                 return;
             }
         }
     }
 
-    Map values_;
-    // The entries looked up, in order, by the previous country and this one;
-    // nodes of an unordered map stay where they are.
-    std::vector<Entry*> previous_;
-    std::vector<Entry*> current_;
+    std::unordered_map<std::string, Value, TextHash, std::equal_to<>> values_;
+    // The lookups of the previous country and of this one, in order.
+    std::vector<Seen> previous_;
+    std::string previousTexts_;
+    std::vector<Seen> current_;
+    std::string currentTexts_;
     std::size_t cursor_ = 0;
 };
 
 // What a unit entry needs of the object its CLSID finds: the unit type, if it
-// is one, and whether it is static. Every country lists the same types, so
-// this is decided once per load for each object found. Keyed by the object,
-// not the CLSID text, so that a later registration under the same CLSID gets
-// its own decision; the entries hold their objects, so no address is reused.
+// is one, by its number in the listings' table, and whether it is static.
+// Every country lists the same types, so this is decided once per load for
+// each object found. Keyed by the object, not the CLSID text, so that a
+// later registration under the same CLSID gets its own decision; the table
+// holds the objects, so no address is reused.
 //
 // With the library's own service the lookups themselves are kept too, by
-// CLSID text, in tables small enough to stay in the cache: a large handbook
-// names each type once per country, and each lookup in the handbook's own
-// tables is a walk through memory far apart. Only this section registers
-// anything meanwhile (countries and call signs), and it forgets the text of
-// each CLSID it registers; paint schemes are not registered here at all.
+// CLSID text: a large handbook names each type once per country, and each
+// lookup in the handbook's own tables is a walk through memory far apart.
+// Only this section registers anything meanwhile (countries and call signs),
+// and it forgets the text of each CLSID it registers; paint schemes are not
+// registered here at all.
 class UnitDecisions {
 public:
-    struct Decision {
-        MVNPtr<IShared> object;
-        MVNPtr<IUnitSpecification> unit;
+    struct Unit {
+        std::uint32_t number = 0;
+        bool isUnit = false;
         bool isStatic = false;
+    };
+    struct PaintScheme {
+        std::uint32_t number = 0;
+        bool found = false;
     };
 
     explicit UnitDecisions(IWLService* service) : service_(service), byText_(IsOwnService(service)) {}
 
-    // The decision for the "CLSID" of the element at the cursor; null when
-    // it names nothing.
-    const Decision* ForEntry(XMLparser& parser)
+    const std::shared_ptr<ListedObjects>& Objects() const noexcept { return objects_; }
+
+    // What the "CLSID" of the element at the cursor names.
+    Unit ForEntry(XMLparser& parser)
     {
         if (!byText_)
             return For(FindObjectNamedBy(parser, service_, "CLSID"));
         const std::string_view clsid = AttributeView(parser, "CLSID");
-        if (const Decision* const* known = texts_.Find(clsid))
-            return *known;
-        return texts_.Remember(clsid, For(FindObjectNamedBy(parser, service_, "CLSID")));
+        Unit unit;
+        if (!units_.Find(clsid, unit)) {
+            unit = For(FindObjectNamedBy(parser, service_, "CLSID"));
+            units_.Remember(clsid, unit);
+        }
+        return unit;
     }
 
-    MVNPtr<IPaintScheme> PaintScheme(XMLparser& parser)
+    PaintScheme ForPaintScheme(XMLparser& parser)
     {
         if (!byText_)
-            return FindPaintSchemeNamedBy(parser, service_, "CLSID");
+            return For(FindPaintSchemeNamedBy(parser, service_, "CLSID"));
         const std::string_view clsid = AttributeView(parser, "CLSID");
-        if (const MVNPtr<IPaintScheme>* known = schemes_.Find(clsid))
-            return *known;
-        return schemes_.Remember(clsid, FindPaintSchemeNamedBy(parser, service_, "CLSID"));
+        PaintScheme scheme;
+        if (!schemes_.Find(clsid, scheme)) {
+            scheme = For(FindPaintSchemeNamedBy(parser, service_, "CLSID"));
+            schemes_.Remember(clsid, scheme);
+        }
+        return scheme;
     }
 
     // What the CLSID finds changes: a registration under it follows.
-    void Forget(const std::string& clsid) { texts_.Forget(clsid); }
+    void Forget(const std::string& clsid) { units_.Forget(clsid); }
 
     void NextCountry()
     {
-        texts_.NextCountry();
+        units_.NextCountry();
         schemes_.NextCountry();
     }
 
 private:
-    const Decision* For(MVNPtr<IShared> object)
+    struct Decision {
+        MVNPtr<IShared> object;
+        Unit unit;
+    };
+
+    Unit For(MVNPtr<IShared> object)
     {
         if (!object)
-            return nullptr;
+            return {};
         if (const auto known = decisions_.find(object.get()); known != decisions_.end())
-            return &known->second;
+            return known->second.unit;
         Decision decision;
-        decision.unit = MVNPtr<IUnitSpecification>(object);
-        decision.isStatic = decision.unit && HasCategory(*decision.unit->GetCategories(), kStaticCategoryClsid);
+        if (const MVNPtr<IUnitSpecification> unit(object); unit) {
+            decision.unit.isStatic = HasCategory(*unit->GetCategories(), kStaticCategoryClsid);
+            decision.unit.number = objects_->AddUnit(unit.get());
+            decision.unit.isUnit = true;
+        }
         IShared* key = object.get();
         decision.object = std::move(object);
-        return &decisions_.emplace(key, std::move(decision)).first->second;
+        return decisions_.emplace(key, std::move(decision)).first->second.unit;
+    }
+
+    PaintScheme For(const MVNPtr<IPaintScheme>& scheme)
+    {
+        if (!scheme)
+            return {};
+        const auto known = schemeNumbers_.find(scheme.Identity());
+        if (known != schemeNumbers_.end())
+            return {known->second, true};
+        const std::uint32_t number = objects_->AddPaintScheme(scheme.get());
+        schemeNumbers_.emplace(scheme.Identity(), number);
+        return {number, true};
     }
 
     IWLService* service_;
     bool byText_;
+    std::shared_ptr<ListedObjects> objects_ = std::make_shared<ListedObjects>();
     std::unordered_map<IShared*, Decision> decisions_;
-    TextMemo<const Decision*> texts_;
-    TextMemo<MVNPtr<IPaintScheme>> schemes_;
+    // The table holds the schemes, so no address is reused.
+    std::unordered_map<const IShared*, std::uint32_t> schemeNumbers_;
+    TextMemo<Unit> units_;
+    TextMemo<PaintScheme> schemes_;
 };
 
 void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, CountryListing& listing)
 {
     // An entry naming no unit type is skipped, as every other unresolved
     // reference of the handbook is.
-    const UnitDecisions::Decision* decision = decisions.ForEntry(parser);
-    if (!decision)
-        return;
-    IUnitSpecification* unit = decision->unit.get();
-    if (!unit)
+    const UnitDecisions::Unit unit = decisions.ForEntry(parser);
+    if (!unit.isUnit)
         return;
     const bool listsPaintSchemes = EnterChild(parser, "ColorSchemes");
-    listing.AddUnit(unit, decision->isStatic, listsPaintSchemes);
+    listing.AddUnit(unit.number, unit.isStatic, listsPaintSchemes);
     if (listsPaintSchemes) {
         ForEachChild(parser, "ColorScheme", [&] {
-            const MVNPtr<IPaintScheme> scheme = decisions.PaintScheme(parser);
-            if (scheme)
-                listing.AddPaintScheme(scheme.get());
+            const UnitDecisions::PaintScheme scheme = decisions.ForPaintScheme(parser);
+            if (scheme.found)
+                listing.AddPaintScheme(scheme.number);
         });
         parser.pop();
     }
@@ -213,7 +266,7 @@ void ReadUnitEntry(XMLparser& parser, UnitDecisions& decisions, CountryListing& 
 void ReadUnits(XMLparser& parser, UnitDecisions& decisions, CCountrySpecification& country,
                CountryListing::Sizes& lastSizes)
 {
-    auto listing = std::make_unique<CountryListing>();
+    auto listing = std::make_unique<CountryListing>(decisions.Objects());
     listing->Reserve(lastSizes);
     try {
         ForEachChild(parser, nullptr, [&] {
@@ -271,7 +324,7 @@ bool CCountriesLoader::Load(XMLparser& parser, IWLService* service)
     const MVNPtr<ICountrySpecifications> countries = service->GetCountrySpecifications();
     UnitDecisions decisions(service);
     CountryListing::Sizes lastSizes;
-    ForEachChildDropped(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries, lastSizes); });
+    ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries, lastSizes); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,16 +186,27 @@ protected:
     }
     static Step Scheme(int scheme) { return {Step::kScheme, nullptr, scheme}; }
 
+    // The pool's unit types and schemes numbered as they stand.
+    std::shared_ptr<ListedObjects> Table()
+    {
+        auto objects = std::make_shared<ListedObjects>();
+        for (const auto& unit : units_)
+            objects->AddUnit(unit.get());
+        for (const auto& scheme : schemes_)
+            objects->AddPaintScheme(scheme.get());
+        return objects;
+    }
+
     std::unique_ptr<CountryListing> Listing(const std::vector<Step>& steps)
     {
-        auto listing = std::make_unique<CountryListing>();
+        auto listing = std::make_unique<CountryListing>(Table());
         for (const Step& step : steps) {
             if (step.kind == Step::kGroup)
                 listing->BeginGroup(step.category);
             else if (step.kind == Step::kUnit)
-                listing->AddUnit(units_[step.item].get(), step.isStatic, step.listsSchemes);
+                listing->AddUnit(static_cast<std::uint32_t>(step.item), step.isStatic, step.listsSchemes);
             else
-                listing->AddPaintScheme(schemes_[step.item].get());
+                listing->AddPaintScheme(static_cast<std::uint32_t>(step.item));
         }
         return listing;
     }
@@ -365,16 +377,38 @@ TEST_F(CountryListingTest, TheListingKeepsWhatItListsAlive)
         unit->Name = "Rover";
         MVNPtr<IPaintScheme> scheme = MakeInstance<CColorScheme>();
         scheme->Name = "Olive";
-        auto listing = std::make_unique<CountryListing>();
+        auto objects = std::make_shared<ListedObjects>();
+        auto listing = std::make_unique<CountryListing>(objects);
         listing->BeginGroup(kVehicles);
-        listing->AddUnit(unit.get(), false, true);
-        listing->AddPaintScheme(scheme.get());
+        listing->AddUnit(objects->AddUnit(unit.get()), false, true);
+        listing->AddPaintScheme(objects->AddPaintScheme(scheme.get()));
         country->TakeListing(std::move(listing));
     }
     const MVNPtr<IUnitSpecification> unit = country->GetUnitSpecifications(kVehicles)->GetItem(1);
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->Name, "Rover");
     EXPECT_EQ(country->GetPaintSchemes(unit.get())->GetItem(1)->Name, "Olive");
+}
+
+TEST_F(CountryListingTest, AListingRefusesEntriesItCouldNotAnswer)
+{
+    EXPECT_THROW(CountryListing(nullptr), std::invalid_argument);
+    CountryListing listing(Table());
+    EXPECT_THROW(listing.AddUnit(0, false, false), std::logic_error) << "outside any group";
+    listing.BeginGroup(kVehicles);
+    EXPECT_THROW(listing.AddPaintScheme(0), std::logic_error) << "before any unit type";
+    EXPECT_THROW(listing.AddUnit(static_cast<std::uint32_t>(units_.size()), false, true), std::out_of_range);
+    listing.AddUnit(0, false, false);
+    EXPECT_THROW(listing.AddPaintScheme(0), std::logic_error) << "its unit type listed none";
+    listing.AddUnit(1, false, true);
+    EXPECT_THROW(listing.AddPaintScheme(static_cast<std::uint32_t>(schemes_.size())), std::out_of_range);
+    listing.AddPaintScheme(2);
+
+    const MVNPtr<CCountrySpecification> country = MakeInstance<CCountrySpecification>();
+    country->TakeListing(std::make_unique<CountryListing>(std::move(listing)));
+    EXPECT_EQ(Items(country->GetUnitSpecifications(kVehicles)),
+              (std::vector<IShared*>{units_[0].Identity(), units_[1].Identity()}));
+    EXPECT_EQ(Items(country->GetPaintSchemes(units_[1].get())), (std::vector<IShared*>{schemes_[2].Identity()}));
 }
 
 TEST_F(CountryListingTest, TasksComeFromTheListedUnitTypes)
