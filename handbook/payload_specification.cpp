@@ -72,6 +72,13 @@ void LoadedPylons::AddLauncher(MVNPtr<ILauncherSpecification> launcher)
     ++category.launchersEnd;
 }
 
+void LoadedPylons::ShrinkToFit()
+{
+    pylons_.shrink_to_fit();
+    categories_.shrink_to_fit();
+    launchers_.shrink_to_fit();
+}
+
 void LoadedPylons::AppendTo(IPylonSpecifications& pylons) const
 {
     std::size_t category = 0;

@@ -51,6 +51,10 @@ public:
     void AddWeaponCategory(std::string name);
     void AddLauncher(MVNPtr<ILauncherSpecification> launcher);
 
+    // Gives back the room the arrays grew beyond what they hold, for records
+    // kept until the pylons are asked for.
+    void ShrinkToFit();
+
     // Appends the objects, in the order read, to `pylons`.
     void AppendTo(IPylonSpecifications& pylons) const;
 

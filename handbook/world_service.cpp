@@ -1,7 +1,6 @@
 #include "handbook/world_service.h"
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -66,7 +65,7 @@ public:
     T* As()
     {
         constexpr std::uint8_t bit = std::uint8_t{1} << Index<T>();
-        T*& cast = std::get<Index<T>()>(casts_);
+        T*& cast = std::get<T*>(casts_);
         if (!(known_ & bit)) {
             cast = dynamic_cast<T*>(object_.get());
             known_ |= bit;

@@ -344,10 +344,10 @@ StorageResult ReadCompoundBytes(std::string_view bytes, CompoundElement& root)
 StorageResult ReadCompoundFile(const std::string& path, CompoundElement& root)
 {
     root = CompoundElement::Storage("");
-    std::string bytes;
+    ByteBuffer bytes;
     if (int error = ReadWholeFile(path, bytes); error != 0)
         return Failure(StorageError::FileUnreadable, "cannot read \"" + path + "\": " + FileErrorText(error), error);
-    StorageResult result = ReadCompoundBytes(bytes, root);
+    StorageResult result = ReadCompoundBytes(bytes.view(), root);
     if (!result)
         result.message = "\"" + path + "\": " + result.message;
     return result;

@@ -220,7 +220,9 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
 
     if (!EnterChild(parser, "Pylons"))
         return;
-    ReadPylons(parser, service, specification->PylonsToLoad());
+    LoadedPylons& pylons = specification->PylonsToLoad();
+    ReadPylons(parser, service, pylons);
+    pylons.ShrinkToFit();
 }
 
 CPlanesLoader::~CPlanesLoader() = default;

@@ -324,7 +324,7 @@ bool CCountriesLoader::Load(XMLparser& parser, IWLService* service)
     const MVNPtr<ICountrySpecifications> countries = service->GetCountrySpecifications();
     UnitDecisions decisions(service);
     CountryListing::Sizes lastSizes;
-    ForEachChildDropped(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries, lastSizes); });
+    ForEachChild(parser, "Country", [&] { ReadCountry(parser, service, decisions, *countries, lastSizes); });
     return true;
 }
 

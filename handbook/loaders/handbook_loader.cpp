@@ -111,7 +111,7 @@ public:
     // the sections after it reuse its memory. It is found no more.
     void Drop(std::initializer_list<const char*> path)
     {
-        if (Enter(path)) {
+        if (Enter(path) && entered_) {
             *entered_ = XMLnode();
             if (entered_ == &top_[kUnitsIndex])
                 units_.assign(units_.size(), XMLnode());
@@ -208,8 +208,10 @@ bool LoadSections(IWLService* service, const std::string& file)
     reader.ReadOnce({"Units", "GroundObjects"}, CreateGroundObjectsLoader);
     reader.ReadOnce({"Units", "Heliports"}, CreateHeliportsLoader);
     reader.Drop({"Units"});
-    reader.ReadOnce({"Countries"}, CreateCountriesLoader);
-    // The last section goes with the whole document, which is quicker.
+    // The last sections go with the whole document, which is quicker than
+    // freeing them element by element; what they make fits in the room the
+    // aircraft gave back.
+    reader.Read({"Countries"}, CreateCountriesLoader);
     reader.Read({"Airports"}, CreateAirportsLoader);
     return true;
 }
