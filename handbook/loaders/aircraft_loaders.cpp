@@ -44,14 +44,17 @@ std::int32_t ReadMaxHeight(XMLparser& parser)
     return negative ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
 }
 
+// The categories the child `name` lists join `target` straight away, with
+// no list of their own on the way; each is looked up even without a target.
 void AppendRunwayCategories(XMLparser& parser, IWLService* service, const char* name, const MVNPtr<ICategories>& target)
 {
     if (!EnterChild(parser, name))
         return;
-    MVNPtr<ICategories> read;
-    CategoryDefaults::ReadCategories(parser, service, read);
-    if (target)
-        RunwayDefaults::ApplyRWCategories(read.get(), target.get());
+    ForEachChild(parser, "Category", [&] {
+        const MVNPtr<ICategory> category = FindObjectNamedByAs<ICategory>(parser, service, "CLSID");
+        if (category && target)
+            target->Add(category.get());
+    });
     parser.pop();
 }
 

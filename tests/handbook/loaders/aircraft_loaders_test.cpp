@@ -82,7 +82,8 @@ TEST_F(PlanesLoaderTest, CategoriesAndRunwaysPutTheSectionDefaultsFirst)
 {
     EXPECT_THAT(Clsids(skarn_->GetCategories()), ElementsAre("{fighter}", "{trainer}"));
     EXPECT_TRUE(Category("{trainer}")->GetSpecifications()->Find("{skarn}"));
-    EXPECT_THAT(Clsids(skarn_->GetLandRWCategories()), ElementsAre("{runway}", "{helipad}"));
+    EXPECT_THAT(Clsids(skarn_->GetLandRWCategories()), ElementsAre("{runway}", "{helipad}"))
+        << "each once, in first-named order; an unknown one left out";
     EXPECT_THAT(Clsids(skarn_->GetTakeOffRWCategories()), ElementsAre("{runway}"));
 }
 
