@@ -71,6 +71,19 @@ void CountryListing::AddPaintScheme(std::uint32_t scheme)
     ++count;
 }
 
+// Kept until the lists are asked for, perhaps for as long as the handbook:
+// room made ahead for a longer listing is given back.
+void CountryListing::ReleaseSpare()
+{
+    auto release = [](auto& records) {
+        if (records.capacity() - records.size() > records.size() / 4)
+            records.shrink_to_fit();
+    };
+    release(groups_);
+    release(entries_);
+    release(schemes_);
+}
+
 void CountryListing::Reserve(const Sizes& sizes)
 {
     groups_.reserve(sizes.groups);
@@ -163,6 +176,7 @@ void CCountrySpecification::TakeListing(std::unique_ptr<CountryListing> listing)
     if (!listing || listing->Empty())
         return;
     if (!pending_ && !lists_) {
+        listing->ReleaseSpare();
         pending_ = std::move(listing);
         unitsPending_ = true;
         paintSchemesPending_ = true;

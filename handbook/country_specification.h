@@ -58,6 +58,7 @@ public:
     };
     Sizes GetSizes() const noexcept { return {groups_.size(), entries_.size(), schemes_.size()}; }
     void Reserve(const Sizes& sizes);
+    void ReleaseSpare();
 
 private:
     friend class CCountrySpecification;

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "support/failing_allocations.h"
 #include "support/handbook_fixture.h"
 
 namespace mervane::testing {
@@ -163,6 +166,39 @@ TEST_F(CountriesListingTest, EachCountryGetsWhatItListsItself)
         EXPECT_EQ(Names(country->GetUnitSpecifications(kVehiclesClsid)), c.vehicles);
         EXPECT_EQ(Names(country->GetUnitSpecifications(kStaticGroupClsid)), c.statics);
         EXPECT_EQ(Names(country->GetPaintSchemes(skarn.get())), c.skarnSchemes);
+    }
+}
+
+// A country makes its lists from what it listed when first asked; running
+// out of memory part way leaves nothing that a later request would miss.
+TEST_F(CountriesListingTest, RunningOutOfMemoryWhileMakingTheListsLosesNothing)
+{
+    auto askAll = [&] {
+        const MVNPtr<ICountrySpecification> halvard = Find<ICountrySpecification>("{halvard}");
+        const MVNPtr<IUnitSpecification> skarn = Find<IUnitSpecification>("{skarn}");
+        return std::vector<std::vector<std::string>>{Names(halvard->GetPaintSchemes(skarn.get())),
+                                                     Names(halvard->GetUnitSpecifications(kVehiclesClsid)),
+                                                     Names(halvard->GetUnitSpecifications(kStaticGroupClsid)),
+                                                     Names(halvard->GetUnitSpecifications(kPlaneGroupClsid))};
+    };
+    ASSERT_TRUE(Load({"categories.xml", "countries_listing.xml"}));
+    std::vector<std::vector<std::string>> expected;
+    std::int64_t total = 0;
+    {
+        FailingAllocations counting(0);
+        expected = askAll();
+        total = counting.Count();
+    }
+    ASSERT_EQ(expected[2], (std::vector<std::string>{"Tank", "Bunker", "Skarn F-9", "Rover"}));
+    for (std::int64_t nth = 1; nth <= total; ++nth) {
+        FreshService();
+        ASSERT_TRUE(Load({"categories.xml", "countries_listing.xml"}));
+        try {
+            FailingAllocations failing(nth);
+            askAll();
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(askAll(), expected) << "allocation " << nth;
     }
 }
 
