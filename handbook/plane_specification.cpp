@@ -31,9 +31,22 @@ bool CPlaneSpecification::FinalConstruct()
 
 bool CPlaneSpecification::HasPayload(IPayloadSpecification* payload)
 {
-    for (const auto& [task, payloads] : payloads_) {
-        if (payloads->Contains(payload))
+    if (!payload)
+        return false;
+    const IShared* id = payload;
+    for (const TaskPayloads& entry : payloads_) {
+        if (entry.list) {
+            if (entry.list->Contains(payload))
+                return true;
+            continue;
+        }
+        // A list not made yet starts with the default payload.
+        if (id == defaultPayload_.Identity())
             return true;
+        for (const MVNPtr<IPayloadSpecification>& loaded : entry.loaded) {
+            if (loaded.Identity() == id)
+                return true;
+        }
     }
     return false;
 }
@@ -62,19 +75,64 @@ bool CPlaneSpecification::SaveCustomPayload(ITask* task, IPayloadSpecification* 
     return SaveUserCustomPayload(CLSID, task, payload);
 }
 
+std::vector<CPlaneSpecification::TaskPayloads>::iterator CPlaneSpecification::Find(const IShared* task)
+{
+    return std::lower_bound(payloads_.begin(), payloads_.end(), task, [](const TaskPayloads& entry, const IShared* id) {
+        return std::less<const IShared*>()(entry.task.Identity(), id);
+    });
+}
+
+IPayloadSpecifications& CPlaneSpecification::ListOf(TaskPayloads& entry)
+{
+    if (!entry.list) {
+        // Built aside, so that a failure leaves the entry as it was.
+        MVNPtr<IPayloadSpecifications> list(CreatePayloadSpecifications(), adopt);
+        list->Add(defaultPayload_.get());
+        for (const MVNPtr<IPayloadSpecification>& payload : entry.loaded)
+            list->Add(payload.get());
+        entry.list = std::move(list);
+        std::vector<MVNPtr<IPayloadSpecification>>().swap(entry.loaded);
+    }
+    return *entry.list;
+}
+
 // A null task is a key like any other.
 MVNPtr<IPayloadSpecifications> CPlaneSpecification::GetPayloads(ITask* task)
 {
     const IShared* key = task;
-    const auto at = std::lower_bound(payloads_.begin(), payloads_.end(), key, [](const auto& entry, const IShared* id) {
-        return std::less<const IShared*>()(entry.first.Identity(), id);
-    });
-    if (at != payloads_.end() && at->first.Identity() == key)
-        return at->second;
-    MVNPtr<IPayloadSpecifications> list(CreatePayloadSpecifications(), adopt);
-    list->Add(defaultPayload_.get());
-    payloads_.emplace(at, MVNPtr<ITask>(task), list);
-    return list;
+    const auto at = Find(key);
+    if (at != payloads_.end() && at->task.Identity() == key) {
+        ListOf(*at);
+        return at->list;
+    }
+    TaskPayloads entry{MVNPtr<ITask>(task), {}, {}};
+    ListOf(entry);
+    return payloads_.insert(at, std::move(entry))->list;
+}
+
+void CPlaneSpecification::LoadPayloads(ITask* task, std::span<const MVNPtr<IPayloadSpecification>> payloads)
+{
+    const IShared* key = task;
+    auto at = Find(key);
+    if (at == payloads_.end() || at->task.Identity() != key)
+        at = payloads_.insert(at, TaskPayloads{MVNPtr<ITask>(task), {}, {}});
+    TaskPayloads& entry = *at;
+    if (entry.list) {
+        for (const MVNPtr<IPayloadSpecification>& payload : payloads)
+            entry.list->Add(payload.get());
+        return;
+    }
+    // Exact room when the entry is new, as it is for a load.
+    std::vector<MVNPtr<IPayloadSpecification>> loaded;
+    loaded.reserve(entry.loaded.size() + payloads.size());
+    loaded = entry.loaded;
+    for (const MVNPtr<IPayloadSpecification>& payload : payloads) {
+        if (!payload || payload == defaultPayload_ ||
+            std::find(loaded.begin(), loaded.end(), payload) != loaded.end())
+            continue;
+        loaded.push_back(payload);
+    }
+    entry.loaded = std::move(loaded);
 }
 
 IPylonSpecifications& CPlaneSpecification::Pylons()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <span>
 #include <vector>
 
 #include "handbook/payload_specification.h"
@@ -33,13 +33,28 @@ public:
     // Where a load puts the pylons it reads; they join the pylon list, after
     // any made before, when the list is next asked for.
     LoadedPylons& PylonsToLoad() noexcept { return loadedPylons_; }
+    // The payloads a load read for `task`, as if each were added to
+    // GetPayloads(task) in turn; the list itself is made when first asked for.
+    void LoadPayloads(ITask* task, std::span<const MVNPtr<IPayloadSpecification>> payloads);
 
 private:
-    IPylonSpecifications& Pylons();
+    // A task's payload list, and the payloads loaded for it while the list
+    // is not made yet (none of them twice, nor the default payload).
+    struct TaskPayloads {
+        MVNPtr<ITask> task;
+        MVNPtr<IPayloadSpecifications> list;
+        std::vector<MVNPtr<IPayloadSpecification>> loaded;
+    };
 
-    // Each task's list, in the order of the tasks' identities: an aircraft
-    // has a handful of tasks, which a sorted array holds in one block.
-    std::vector<std::pair<MVNPtr<ITask>, MVNPtr<IPayloadSpecifications>>> payloads_;
+    IPylonSpecifications& Pylons();
+    // Where the entry of the task with this identity is, or belongs.
+    std::vector<TaskPayloads>::iterator Find(const IShared* task);
+    // The entry's list, made from its loaded payloads when there is none.
+    IPayloadSpecifications& ListOf(TaskPayloads& entry);
+
+    // In the order of the tasks' identities: an aircraft has a handful of
+    // tasks, which a sorted array holds in one block.
+    std::vector<TaskPayloads> payloads_;
     // Made on first use, from the pylons loaded.
     MVNPtr<IPylonSpecifications> pylons_;
     LoadedPylons loadedPylons_;

@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/concrete_collections.h"
 #include "core/number_conversion.h"
@@ -72,21 +74,30 @@ void ReadColorSchemes(XMLparser& parser, IWLService* service)
     parser.pop();
 }
 
-// Tasks named by world id, each with the payloads allowed for it.
-void ReadTasks(XMLparser& parser, IWLService* service, IPlaneSpecification& specification, ITasks& tasks)
+// Tasks named by world id, each with the payloads allowed for it; the
+// payloads of a task are handed over together, those read before a failure
+// too.
+void ReadTasks(XMLparser& parser, IWLService* service, CPlaneSpecification& specification, ITasks& tasks,
+               std::vector<MVNPtr<IPayloadSpecification>>& payloads)
 {
     ForEachChild(parser, "Task", [&] {
         const MVNPtr<ITask> task = service->FindTaskById(ReadLong(parser, "WorldID"));
         if (!task)
             return;
         tasks.Add(task.get());
-        const MVNPtr<IPayloadSpecifications> payloads = specification.GetPayloads(task.get());
-        ForEachChild(parser, "Payload", [&] {
-            const MVNPtr<IPayloadSpecification> payload =
-                FindObjectNamedByAs<IPayloadSpecification>(parser, service, "CLSID");
-            if (payload)
-                payloads->Add(payload.get());
-        });
+        payloads.clear();
+        try {
+            ForEachChild(parser, "Payload", [&] {
+                MVNPtr<IPayloadSpecification> payload =
+                    FindObjectNamedByAs<IPayloadSpecification>(parser, service, "CLSID");
+                if (payload)
+                    payloads.push_back(std::move(payload));
+            });
+        } catch (...) {
+            specification.LoadPayloads(task.get(), payloads);
+            throw;
+        }
+        specification.LoadPayloads(task.get(), payloads);
     });
 }
 
@@ -220,7 +231,7 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
     // Pylons are read only for an element that lists its tasks.
     if (!EnterChild(parser, "Tasks"))
         return;
-    ReadTasks(parser, service, *specification, *tasks);
+    ReadTasks(parser, service, *specification, *tasks, scratch.taskPayloads);
     parser.pop();
 
     if (!EnterChild(parser, "Pylons"))

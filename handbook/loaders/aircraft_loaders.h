@@ -14,6 +14,7 @@ enum class AircraftKind { Aeroplane, Helicopter };
 // from one aircraft to the next.
 struct AircraftScratch {
     std::vector<CPayloadSpecification::LoadedItem> payloadItems;
+    std::vector<MVNPtr<IPayloadSpecification>> taskPayloads;
     LoadedPylons pylons;
 };
 

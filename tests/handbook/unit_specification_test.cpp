@@ -259,6 +259,44 @@ TEST_F(PlaneSpecificationTest, HasPayloadLooksThroughEveryTaskByIdentity)
     EXPECT_FALSE(plane->HasPayload(nullptr));
 }
 
+// Payloads a load hands over for a task answer, before and after the task's
+// list is made, as if each had been added to that list in turn.
+TEST_F(PlaneSpecificationTest, LoadedTaskPayloadsAnswerAsIfAddedToTheList)
+{
+    const MVNPtr<CPlaneSpecification> loadedPlane = MakeInstance<CPlaneSpecification>();
+    const MVNPtr<IPayloadSpecification> empty = loadedPlane->GetDefaultPayload();
+    MVNPtr<IPayloadSpecification> pair(CreatePayloadSpecification(), adopt);
+    MVNPtr<IPayloadSpecification> pods(CreatePayloadSpecification(), adopt);
+    MVNPtr<IPayloadSpecification> later(CreatePayloadSpecification(), adopt);
+    MVNPtr<IPayloadSpecification> outside(CreatePayloadSpecification(), adopt);
+    EXPECT_FALSE(loadedPlane->HasPayload(empty.get()));
+
+    const MVNPtr<IPayloadSpecification> forCap[] = {pair, pods, pair, empty, nullptr};
+    const std::int32_t before = pair->GetRef();
+    loadedPlane->LoadPayloads(cap.get(), forCap);
+    loadedPlane->LoadPayloads(strike.get(), {});
+    loadedPlane->LoadPayloads(cap.get(), std::vector<MVNPtr<IPayloadSpecification>>{pods});
+    EXPECT_EQ(pair->GetRef(), before + 1) << "held once, as the list will hold it";
+    for (IPayloadSpecification* held : {empty.get(), pair.get(), pods.get()})
+        EXPECT_TRUE(loadedPlane->HasPayload(held));
+    EXPECT_FALSE(loadedPlane->HasPayload(outside.get()));
+    EXPECT_FALSE(loadedPlane->HasPayload(nullptr));
+
+    const MVNPtr<IPayloadSpecifications> capPayloads = loadedPlane->GetPayloads(cap.get());
+    ASSERT_EQ(capPayloads->GetCount(), 3);
+    EXPECT_EQ(capPayloads->GetItem(1), empty);
+    EXPECT_EQ(capPayloads->GetItem(2), pair);
+    EXPECT_EQ(capPayloads->GetItem(3), pods);
+    EXPECT_EQ(loadedPlane->GetPayloads(cap.get()), capPayloads);
+    EXPECT_EQ(pair->GetRef(), before + 1);
+    EXPECT_EQ(loadedPlane->GetPayloads(strike.get())->GetCount(), 1) << "a task read without payloads";
+
+    loadedPlane->LoadPayloads(cap.get(), std::vector<MVNPtr<IPayloadSpecification>>{later, pair});
+    EXPECT_EQ(capPayloads->GetCount(), 4) << "after the list is made, straight into it";
+    EXPECT_EQ(capPayloads->GetItem(4), later);
+    EXPECT_TRUE(loadedPlane->HasPayload(later.get()));
+}
+
 TEST_F(PlaneSpecificationTest, CustomPayloadsAreNotTheHandbooks)
 {
     plane->GetPayloads(cap.get());
