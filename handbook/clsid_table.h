@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,11 +86,25 @@ public:
     std::size_t Size() const noexcept { return keyed_ + byText_.size(); }
 
 private:
-    struct Entry {
-        ClsidKey key;
+    // The key's fields laid out flat, so that the flag fills its padding.
+    struct Fields {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        std::uint32_t lowerCase = 0;
         bool used = false;
         V value{};
+
+        bool Holds(const ClsidKey& key) const noexcept
+        {
+            return high == key.high && low == key.low && lowerCase == key.lowerCase;
+        }
+        ClsidKey Key() const noexcept { return {high, low, lowerCase}; }
     };
+    // An entry whose size is a power of two up to a cache line is aligned to
+    // it, so that no probe reads two lines for one entry.
+    static constexpr std::size_t kEntryAlignment =
+        std::has_single_bit(sizeof(Fields)) && sizeof(Fields) <= 64 ? sizeof(Fields) : alignof(Fields);
+    struct alignas(kEntryAlignment) Entry : Fields {};
 
     static std::uint64_t Hash(const ClsidKey& key) noexcept
     {
@@ -112,7 +127,7 @@ private:
             Entry& entry = entries_[i];
             if (!entry.used)
                 return nullptr;
-            if (entry.key == key)
+            if (entry.Holds(key))
                 return &entry;
         }
     }
@@ -133,7 +148,9 @@ private:
         if ((keyed_ + 1) * 4 > entries_.size() * 3)
             Grow();
         Entry& entry = Free(key);
-        entry.key = key;
+        entry.high = key.high;
+        entry.low = key.low;
+        entry.lowerCase = key.lowerCase;
         entry.used = true;
         ++keyed_;
         return entry.value;
@@ -154,7 +171,7 @@ private:
         std::swap(entries_, old);
         for (Entry& entry : old) {
             if (entry.used)
-                Free(entry.key) = std::move(entry);
+                Free(entry.Key()) = std::move(entry);
         }
     }
 

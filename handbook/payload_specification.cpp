@@ -72,11 +72,28 @@ void LoadedPylons::AddLauncher(MVNPtr<ILauncherSpecification> launcher)
     ++category.launchersEnd;
 }
 
-void LoadedPylons::ShrinkToFit()
+void LoadedPylons::Clear() noexcept
 {
-    pylons_.shrink_to_fit();
-    categories_.shrink_to_fit();
-    launchers_.shrink_to_fit();
+    pylons_.clear();
+    categories_.clear();
+    launchers_.clear();
+}
+
+void LoadedPylons::Append(const LoadedPylons& other)
+{
+    LoadedPylons joined;
+    joined.pylons_.reserve(pylons_.size() + other.pylons_.size());
+    joined.categories_.reserve(categories_.size() + other.categories_.size());
+    joined.launchers_.reserve(launchers_.size() + other.launchers_.size());
+    joined.pylons_ = pylons_;
+    joined.categories_ = categories_;
+    joined.launchers_ = launchers_;
+    for (const PylonEntry& entry : other.pylons_)
+        joined.pylons_.push_back({entry.pylon, entry.categoriesEnd + categories_.size()});
+    for (const CategoryEntry& entry : other.categories_)
+        joined.categories_.push_back({entry.name, entry.launchersEnd + launchers_.size()});
+    joined.launchers_.insert(joined.launchers_.end(), other.launchers_.begin(), other.launchers_.end());
+    *this = std::move(joined);
 }
 
 void LoadedPylons::AppendTo(IPylonSpecifications& pylons) const

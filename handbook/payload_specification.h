@@ -51,9 +51,12 @@ public:
     void AddWeaponCategory(std::string name);
     void AddLauncher(MVNPtr<ILauncherSpecification> launcher);
 
-    // Gives back the room the arrays grew beyond what they hold, for records
-    // kept until the pylons are asked for.
-    void ShrinkToFit();
+    // Empties the arrays, keeping their room: a reader fills one set from
+    // aircraft to aircraft.
+    void Clear() noexcept;
+    // Appends a copy of `other`'s records, taking room for exactly what it
+    // holds; unchanged when that fails.
+    void Append(const LoadedPylons& other);
 
     // Appends the objects, in the order read, to `pylons`.
     void AppendTo(IPylonSpecifications& pylons) const;

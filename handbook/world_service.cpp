@@ -64,30 +64,31 @@ public:
     template <class T>
     T* As()
     {
-        constexpr std::uint8_t bit = std::uint8_t{1} << Index<T>();
-        T*& cast = std::get<T*>(casts_);
-        if (!(known_ & bit)) {
-            cast = dynamic_cast<T*>(object_.get());
-            known_ |= bit;
-        }
-        return cast;
+        std::uintptr_t& cast = casts_[Index<T>()];
+        if (cast == kUnknown)
+            cast = reinterpret_cast<std::uintptr_t>(dynamic_cast<T*>(object_.get()));
+        return reinterpret_cast<T*>(cast);
     }
 
 private:
-    using Casts = std::tuple<ICategory*, ILauncherSpecification*, IPayloadSpecification*, IUnitSpecification*>;
+    using Kinds = std::tuple<ICategory*, ILauncherSpecification*, IPayloadSpecification*, IUnitSpecification*>;
 
     template <class T, std::size_t I = 0>
     static constexpr std::size_t Index()
     {
-        if constexpr (std::is_same_v<std::tuple_element_t<I, Casts>, T*>)
+        if constexpr (std::is_same_v<std::tuple_element_t<I, Kinds>, T*>)
             return I;
         else
             return Index<T, I + 1>();
     }
 
+    // No object is at an odd address, so that marks a cast not made yet;
+    // a failed cast is 0. Kept as numbers, so that an entry stays small
+    // enough for one cache line with its key.
+    static constexpr std::uintptr_t kUnknown = 1;
+
     MVNPtr<IShared> object_;
-    Casts casts_{};
-    std::uint8_t known_ = 0;
+    std::uintptr_t casts_[std::tuple_size_v<Kinds>] = {kUnknown, kUnknown, kUnknown, kUnknown};
 };
 
 // By CLSID: the last registration of a key wins; a null value changes nothing.

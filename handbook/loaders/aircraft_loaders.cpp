@@ -148,9 +148,10 @@ void ReadAircraftElements(XMLparser& parser, IWLService* service, const char* na
                           const MVNPtr<ITasks>& defaultTasks, const MVNPtr<ICategory>& cannonCategory,
                           const MVNPtr<ICannonSpecification>& cannon, AircraftKind kind)
 {
+    AircraftScratch scratch;
     ForEachChildDropped(parser, name, [&] {
         ReadAircraftSpecification(parser, service, defaults.categories, defaults.runwayCategories, defaultTasks,
-                                  cannonCategory, cannon, kind);
+                                  cannonCategory, cannon, kind, scratch);
     });
 }
 
@@ -159,7 +160,8 @@ void ReadAircraftElements(XMLparser& parser, IWLService* service, const char* na
 void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVNPtr<ICategories>& defaultCategories,
                                const MVNPtr<ICategories>& defaultRWCategories, const MVNPtr<ITasks>& defaultTasks,
                                const MVNPtr<ICategory>& cannonCategory,
-                               const MVNPtr<ICannonSpecification>& cannonSpecification, AircraftKind kind)
+                               const MVNPtr<ICannonSpecification>& cannonSpecification, AircraftKind kind,
+                               AircraftScratch& scratch)
 {
     const MVNPtr<CPlaneSpecification> specification = MakeInstance<CPlaneSpecification>();
     const MVNPtr<ITasks> tasks = specification->GetTasks();
@@ -208,7 +210,7 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
     service->RegisterObject(specification->CLSID, specification.get());
 
     if (EnterChild(parser, "Payloads")) {
-        ReadPayloads(parser, service);
+        ReadPayloads(parser, service, scratch.payloadItems);
         parser.pop();
     }
     ReadColorSchemes(parser, service);
@@ -223,9 +225,17 @@ void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVN
 
     if (!EnterChild(parser, "Pylons"))
         return;
-    LoadedPylons& pylons = specification->PylonsToLoad();
-    ReadPylons(parser, service, pylons);
-    pylons.ShrinkToFit();
+    // The section's arrays take the records, their room kept from aircraft
+    // to aircraft; the aircraft keeps an exact copy, of what was read before
+    // a failure too.
+    scratch.pylons.Clear();
+    try {
+        ReadPylons(parser, service, scratch.pylons);
+    } catch (...) {
+        specification->PylonsToLoad().Append(scratch.pylons);
+        throw;
+    }
+    specification->PylonsToLoad().Append(scratch.pylons);
 }
 
 CPlanesLoader::~CPlanesLoader() = default;

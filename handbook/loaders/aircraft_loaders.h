@@ -1,11 +1,21 @@
 #pragma once
 
+#include <vector>
+
 #include "handbook/loaders/loader_support.h"
+#include "handbook/payload_specification.h"
 #include "mervane/interfaces.h"
 
 namespace mervane {
 
 enum class AircraftKind { Aeroplane, Helicopter };
+
+// Arrays a section's reader fills for each aircraft in turn, their room kept
+// from one aircraft to the next.
+struct AircraftScratch {
+    std::vector<CPayloadSpecification::LoadedItem> payloadItems;
+    LoadedPylons pylons;
+};
 
 // Reads one "Plane" or "Helicopter" element into a new plane specification
 // and registers it, as an aeroplane or a helicopter by `kind`, under its Name
@@ -15,7 +25,8 @@ enum class AircraftKind { Aeroplane, Helicopter };
 void ReadAircraftSpecification(XMLparser& parser, IWLService* service, const MVNPtr<ICategories>& defaultCategories,
                                const MVNPtr<ICategories>& defaultRWCategories, const MVNPtr<ITasks>& defaultTasks,
                                const MVNPtr<ICategory>& cannonCategory,
-                               const MVNPtr<ICannonSpecification>& cannonSpecification, AircraftKind kind);
+                               const MVNPtr<ICannonSpecification>& cannonSpecification, AircraftKind kind,
+                               AircraftScratch& scratch);
 
 // Reads Units/Planes: the aeroplane tasks and route tasks (category 2), the
 // section defaults and one aeroplane per "Plane" element. False, reading no

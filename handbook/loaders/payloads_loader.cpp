@@ -8,11 +8,9 @@
 
 namespace mervane {
 
-void ReadPayloads(XMLparser& parser, IWLService* service)
+void ReadPayloads(XMLparser& parser, IWLService* service, std::vector<CPayloadSpecification::LoadedItem>& items)
 {
-    // One list for the items of every payload of the element, so that each
-    // payload takes its items in a single block.
-    std::vector<CPayloadSpecification::LoadedItem> items;
+    items.clear();
     std::string text;
     ForEachChild(parser, "Payload", [&] {
         const MVNPtr<CPayloadSpecification> payload = MakeInstance<CPayloadSpecification>();
@@ -34,7 +32,8 @@ CPayloadsLoader::~CPayloadsLoader() = default;
 
 bool CPayloadsLoader::Load(XMLparser& parser, IWLService* service)
 {
-    ReadPayloads(parser, service);
+    std::vector<CPayloadSpecification::LoadedItem> items;
+    ReadPayloads(parser, service, items);
     return true;
 }
 

@@ -167,11 +167,24 @@ TEST(LoadedPylonsTest, LoadedPylonsJoinTheListInTheOrderTheyCame)
     plane->PylonsToLoad().AddLauncher(launcher);
     plane->PylonsToLoad().AddLauncher(launcher);
     EXPECT_EQ(launcher->GetRef(), 2) << "held once, as the category's list will hold it";
+
+    // Records read elsewhere and appended keep their own categories and
+    // launchers behind those already there; the reader may then reuse its set.
+    const MVNPtr<ILauncherSpecification> pod(CreateLauncherSpecification(), adopt);
+    LoadedPylons read;
+    read.AddPylon({.type = 2});
+    read.AddWeaponCategory("Pods");
+    read.AddLauncher(pod);
+    read.AddWeaponCategory("Empty");
+    plane->PylonsToLoad().Append(read);
+    read.Clear();
+    read.AddPylon({.type = 9});
+
     const MVNPtr<IPylonSpecification> byHand = plane->AddPylon();
     plane->PylonsToLoad().AddPylon({.type = 3});
 
     const MVNPtr<IPylonSpecifications> pylons = plane->GetPylons();
-    ASSERT_EQ(pylons->GetCount(), 3);
+    ASSERT_EQ(pylons->GetCount(), 4);
     const MVNPtr<IPylonSpecification> first = pylons->GetItem(1);
     EXPECT_EQ(first->Type, 1);
     for (auto [value, expected] : {std::pair{first->X, 1.0f}, {first->Y, 2.0f}, {first->Z, 3.0f},
@@ -181,11 +194,20 @@ TEST(LoadedPylonsTest, LoadedPylonsJoinTheListInTheOrderTheyCame)
     EXPECT_EQ(first->GetWeaponCategories()->GetItem(1)->Name, "Rails");
     EXPECT_EQ(first->GetWeaponCategories()->GetItem(1)->GetLauncherSpecifications()->GetCount(), 1);
     EXPECT_EQ(launcher->GetRef(), 2) << "the record let go of it";
-    EXPECT_EQ(pylons->GetItem(2), byHand);
-    EXPECT_EQ(pylons->GetItem(3)->Type, 3);
-    EXPECT_EQ(pylons->GetItem(3)->GetWeaponCategories()->GetCount(), 0);
+    EXPECT_FALSE(first->IsLauncherAllowed(pod.get()));
+    const MVNPtr<IPylonSpecification> second = pylons->GetItem(2);
+    EXPECT_EQ(second->Type, 2);
+    const MVNPtr<IWeaponCategories> secondCategories = second->GetWeaponCategories();
+    ASSERT_EQ(secondCategories->GetCount(), 2);
+    EXPECT_EQ(secondCategories->GetItem(1)->Name, "Pods");
+    EXPECT_EQ(secondCategories->GetItem(1)->GetLauncherSpecifications()->GetItem(1), pod);
+    EXPECT_EQ(secondCategories->GetItem(2)->Name, "Empty");
+    EXPECT_EQ(secondCategories->GetItem(2)->GetLauncherSpecifications()->GetCount(), 0);
+    EXPECT_EQ(pylons->GetItem(3), byHand);
+    EXPECT_EQ(pylons->GetItem(4)->Type, 3);
+    EXPECT_EQ(pylons->GetItem(4)->GetWeaponCategories()->GetCount(), 0);
     EXPECT_EQ(plane->GetPylons(), pylons);
-    EXPECT_EQ(pylons->GetCount(), 3) << "each loaded pylon is made once";
+    EXPECT_EQ(pylons->GetCount(), 4) << "each loaded pylon is made once";
 }
 
 TEST_F(PlaneSpecificationTest, TheDefaultPayloadIsAnEmptyPayloadNamedEmpty)
