@@ -1,5 +1,7 @@
 #include "handbook/loaders/countries_loader.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,8 +138,8 @@ private:
 // is one, by its number in the listings' table, and whether it is static.
 // Every country lists the same types, so this is decided once per load for
 // each object found. Keyed by the object, not the CLSID text, so that a
-// later registration under the same CLSID gets its own decision; the table
-// holds the objects, so no address is reused.
+// later registration under the same CLSID gets its own decision; the
+// decisions hold their objects, so no address is reused.
 //
 // With the library's own service the lookups themselves are kept too, by
 // CLSID text: a large handbook names each type once per country, and each
