@@ -467,18 +467,11 @@ void ReportMemory(benchmark::State& state, std::size_t fileSize, Load load)
     state.counters["held_x_file"] = held / size;
 }
 
-void BM_LoadHandBook(benchmark::State& state)
+// Loads the file into a handbook of its own at each iteration; making and
+// freeing the handbook is not timed.
+void TimedLoads(benchmark::State& state, const HandbookFile& file, unsigned tenths)
 {
-    const unsigned tenths = static_cast<unsigned>(state.range(0));
-    const HandbookFile file(tenths);
-    ReportMemory(state, file.Size(), [&] {
-        MVNPtr<IWLService> service(CreateWorldService(), adopt);
-        service->LoadHandBook(file.Path());
-        ReleaseWorldService();
-        return service;
-    });
     for (auto _ : state) {
-        // A handbook of its own each time; making and freeing it is not timed.
         state.PauseTiming();
         MVNPtr<IWLService> service(CreateWorldService(), adopt);
         state.ResumeTiming();
@@ -491,6 +484,29 @@ void BM_LoadHandBook(benchmark::State& state)
         service.Reset();
         state.ResumeTiming();
     }
+}
+
+void TimedParses(benchmark::State& state, const HandbookFile& file)
+{
+    for (auto _ : state) {
+        pugi::xml_document document;
+        if (!document.load_file(file.Path().c_str()))
+            state.SkipWithError("the generated handbook does not parse");
+        benchmark::DoNotOptimize(document.first_child());
+    }
+}
+
+void BM_LoadHandBook(benchmark::State& state)
+{
+    const unsigned tenths = static_cast<unsigned>(state.range(0));
+    const HandbookFile file(tenths);
+    ReportMemory(state, file.Size(), [&] {
+        MVNPtr<IWLService> service(CreateWorldService(), adopt);
+        service->LoadHandBook(file.Path());
+        ReleaseWorldService();
+        return service;
+    });
+    TimedLoads(state, file, tenths);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Size()));
     state.counters["file_MB"] = static_cast<double>(file.Size()) / 1e6;
 }
@@ -503,14 +519,22 @@ void BM_PlainParse(benchmark::State& state)
         document->load_file(file.Path().c_str());
         return document;
     });
-    for (auto _ : state) {
-        pugi::xml_document document;
-        if (!document.load_file(file.Path().c_str()))
-            state.SkipWithError("the generated handbook does not parse");
-        benchmark::DoNotOptimize(document.first_child());
-    }
+    TimedParses(state, file);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Size()));
     state.counters["file_MB"] = static_cast<double>(file.Size()) / 1e6;
+}
+
+// One load or one parse and nothing before it, for a process of its own:
+// scripts/handbook-fresh-load.sh runs each alone and compares them.
+void BM_LoadHandBookOnce(benchmark::State& state)
+{
+    const unsigned tenths = static_cast<unsigned>(state.range(0));
+    TimedLoads(state, HandbookFile(tenths), tenths);
+}
+
+void BM_PlainParseOnce(benchmark::State& state)
+{
+    TimedParses(state, HandbookFile(static_cast<unsigned>(state.range(0))));
 }
 
 }  // namespace
@@ -525,40 +549,6 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_LoadHandBook)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainParse)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// One load or one parse and nothing before it, for a process of its own:
-// scripts/handbook-fresh-load.sh runs each alone and compares them.
-namespace {
-
-void BM_LoadHandBookOnce(benchmark::State& state)
-{
-    const unsigned tenths = static_cast<unsigned>(state.range(0));
-    const HandbookFile file(tenths);
-    for (auto _ : state) {
-        MVNPtr<IWLService> service(CreateWorldService(), adopt);
-        if (!service->LoadHandBook(file.Path()))
-            state.SkipWithError("the generated handbook does not load");
-        state.PauseTiming();
-        if (!Complete(*service, ScaleOf(tenths)))
-            state.SkipWithError("the generated handbook loads incompletely");
-        ReleaseWorldService();
-        service.Reset();
-        state.ResumeTiming();
-    }
-}
-
-void BM_PlainParseOnce(benchmark::State& state)
-{
-    const HandbookFile file(static_cast<unsigned>(state.range(0)));
-    for (auto _ : state) {
-        pugi::xml_document document;
-        if (!document.load_file(file.Path().c_str()))
-            state.SkipWithError("the generated handbook does not parse");
-        benchmark::DoNotOptimize(document.first_child());
-    }
-}
-
-}  // namespace
 
 BENCHMARK(BM_LoadHandBookOnce)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PlainParseOnce)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
