@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "handbook/clsid_table.h"
 #include "handbook/country_specification.h"
 #include "handbook/loaders/loader_support.h"
 #include "world/category_kinds.h"
@@ -91,10 +92,6 @@ public:
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
     struct Seen {
         std::size_t offset;
         std::size_t length;
@@ -166,28 +163,12 @@ public:
     // What the "CLSID" of the element at the cursor names.
     Unit ForEntry(XMLparser& parser)
     {
-        if (!byText_)
-            return For(FindObjectNamedBy(parser, service_, "CLSID"));
-        const std::string_view clsid = AttributeView(parser, "CLSID");
-        Unit unit;
-        if (!units_.Find(clsid, unit)) {
-            unit = For(FindObjectNamedBy(parser, service_, "CLSID"));
-            units_.Remember(clsid, unit);
-        }
-        return unit;
+        return Remembered(parser, units_, [&] { return FindObjectNamedBy(parser, service_, "CLSID"); });
     }
 
     PaintScheme ForPaintScheme(XMLparser& parser)
     {
-        if (!byText_)
-            return For(FindPaintSchemeNamedBy(parser, service_, "CLSID"));
-        const std::string_view clsid = AttributeView(parser, "CLSID");
-        PaintScheme scheme;
-        if (!schemes_.Find(clsid, scheme)) {
-            scheme = For(FindPaintSchemeNamedBy(parser, service_, "CLSID"));
-            schemes_.Remember(clsid, scheme);
-        }
-        return scheme;
+        return Remembered(parser, schemes_, [&] { return FindPaintSchemeNamedBy(parser, service_, "CLSID"); });
     }
 
     // What the CLSID finds changes: a registration under it follows.
@@ -204,6 +185,22 @@ private:
         MVNPtr<IShared> object;
         Unit unit;
     };
+
+    // The decision for the "CLSID" at the cursor, from `memo` when it knows
+    // the text, else from what `lookUp` finds.
+    template <class Value, class LookUp>
+    Value Remembered(XMLparser& parser, TextMemo<Value>& memo, LookUp lookUp)
+    {
+        if (!byText_)
+            return For(lookUp());
+        const std::string_view clsid = AttributeView(parser, "CLSID");
+        Value value;
+        if (!memo.Find(clsid, value)) {
+            value = For(lookUp());
+            memo.Remember(clsid, value);
+        }
+        return value;
+    }
 
     Unit For(MVNPtr<IShared> object)
     {
