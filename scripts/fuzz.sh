@@ -21,44 +21,40 @@ cmake --build "$build" -j "$(nproc)" --target xml_fuzzer handbook_fuzzer compoun
   mission_file_fuzzer campaign_file_fuzzer custom_data_fuzzer unspool enspool
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-corpus="$build/corpus/xml"
-mkdir -p "$corpus"
-"$build/fuzz/xml_fuzzer" "$corpus" tests/data/xml \
-  -dict=fuzz/xml.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/" -print_final_stats=1
 
-corpus="$build/corpus/handbook"
-mkdir -p "$corpus"
-cp data/MEInit.xml "$corpus/"
-"$build/fuzz/handbook_fuzzer" "$corpus" \
-  -dict=fuzz/handbook.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/handbook-" -print_final_stats=1
+# seed NAME [FILE...]: makes the corpus folder of NAME's fuzzer, with FILEs in it.
+seed() {
+  local corpus="$build/corpus/$1"
+  shift
+  mkdir -p "$corpus"
+  [ $# -eq 0 ] || cp "$@" "$corpus/"
+}
 
-corpus="$build/corpus/compound"
-mkdir -p "$corpus"
-"$build/fuzz/compound_fuzzer" "$corpus" tests/data/compound \
-  -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/compound-" -print_final_stats=1
+# fuzz NAME [ARG...]: runs NAME's fuzzer on its corpus with the shared limits;
+# ARGs add seed folders and options.
+fuzz() {
+  local name=$1
+  shift
+  "$build/fuzz/${name}_fuzzer" "$build/corpus/$name" "$@" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/$name-" -print_final_stats=1
+}
+
+seed xml
+fuzz xml tests/data/xml -dict=fuzz/xml.dict
+
+seed handbook data/MEInit.xml
+fuzz handbook -dict=fuzz/handbook.dict
+
+seed compound
+fuzz compound tests/data/compound -max_len=65536
 
 export MERVANE_FUZZ_HANDBOOK="$PWD/data/MEInit.xml"
-corpus="$build/corpus/mission"
-mkdir -p "$corpus"
-cp data/*.mis "$corpus/"
-"$build/fuzz/mission_file_fuzzer" "$corpus" tests/data/persistence/mission \
-  -dict=fuzz/persistence.dict -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/mission-" -print_final_stats=1
+seed mission_file data/*.mis
+fuzz mission_file tests/data/persistence/mission -dict=fuzz/persistence.dict -max_len=65536
 
-corpus="$build/corpus/campaign"
-mkdir -p "$corpus"
-cp data/*.cmp "$corpus/"
-"$build/fuzz/campaign_file_fuzzer" "$corpus" tests/data/persistence/campaign \
-  -dict=fuzz/persistence.dict -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/campaign-" -print_final_stats=1
+seed campaign_file data/*.cmp
+fuzz campaign_file tests/data/persistence/campaign -dict=fuzz/persistence.dict -max_len=65536
 
-corpus="$build/corpus/custom"
-mkdir -p "$corpus"
-cp data/MECustom.xml "$corpus/"
-cp tests/data/application/custom.xml "$corpus/test-custom.xml"
-"$build/fuzz/custom_data_fuzzer" "$corpus" \
-  -dict=fuzz/custom_data.dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/custom-" -print_final_stats=1
+seed custom_data data/MECustom.xml tests/data/application/custom.xml
+fuzz custom_data -dict=fuzz/custom_data.dict

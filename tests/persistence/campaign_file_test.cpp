@@ -6,6 +6,7 @@
 #include "mission/campaign.h"
 #include "persistence/persistence_fixture.h"
 #include "platform/memory_stream.h"
+#include "support/broken_stream.h"
 #include "support/failing_file_system.h"
 
 namespace mervane::testing {
@@ -163,26 +164,12 @@ TEST_F(CampaignFileTest, StreamBytesOfEverySizeComeBackWhole)
     }
 }
 
-// A stream that cannot be read.
-class BrokenStream : public Stream {
-public:
-    bool Read(void*, std::size_t, std::size_t*) override { return false; }
-    bool Write(const void*, std::size_t, std::size_t*) override { return false; }
-    bool Seek(std::int64_t, SeekOrigin, std::uint64_t*) override { return true; }
-    bool GetSize(std::uint64_t* size) override
-    {
-        *size = 100;
-        return true;
-    }
-    bool SetSize(std::uint64_t) override { return false; }
-};
-
 TEST_F(CampaignFileTest, AWorldStateThatCannotBeCopiedFailsTheSave)
 {
     const std::string file = Path("kept.cmp");
     ASSERT_TRUE(campaigns->SaveCampaign(file, campaign.get()));
     const std::string before = ReadFile(file);
-    Streams(Stage(2))->SetFinalWorldStream(MakeInstance<BrokenStream>().get());
+    Streams(Stage(2))->SetFinalWorldStream(MakeInstance<BrokenStream>(100).get());
     EXPECT_FALSE(campaigns->SaveCampaign(Path("new.cmp"), campaign.get()));
     EXPECT_FALSE(campaigns->SaveCampaign(file, campaign.get()));
     EXPECT_FALSE(campaigns->UpdateCampaignFile(file, campaign.get()));

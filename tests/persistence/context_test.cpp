@@ -7,6 +7,7 @@
 #include "persistence/context.h"
 #include "platform/compound_file.h"
 #include "platform/memory_stream.h"
+#include "support/broken_stream.h"
 #include "xml/element_walk.h"
 
 namespace mervane {
@@ -291,20 +292,6 @@ TEST_F(ContextTest, AChainDeeperThanTheLimitFailsInsteadOfRunningTheStackOut)
     EXPECT_THROW(context.ReadById(1, wind), _com_error);
 }
 
-// A stream whose reads fail, as a host's stream over a lost device would.
-class BrokenStream : public Stream {
-public:
-    bool Read(void*, std::size_t, std::size_t*) override { return false; }
-    bool Write(const void*, std::size_t, std::size_t*) override { return false; }
-    bool Seek(std::int64_t, SeekOrigin, std::uint64_t*) override { return true; }
-    bool GetSize(std::uint64_t* size) override
-    {
-        *size = 10;
-        return true;
-    }
-    bool SetSize(std::uint64_t) override { return false; }
-};
-
 TEST_F(ContextTest, StreamsAreCopiedOnceAndAFailedCopyGetsNoId)
 {
     CompoundElement storage = CompoundElement::Storage("root");
@@ -320,7 +307,7 @@ TEST_F(ContextTest, StreamsAreCopiedOnceAndAFailedCopyGetsNoId)
     EXPECT_EQ(storage.Child("1")->bytes, "abc");
 
     std::uint32_t broken = 0;
-    EXPECT_FALSE(context.WriteStreamOnce(MakeInstance<BrokenStream>().get(), broken));
+    EXPECT_FALSE(context.WriteStreamOnce(MakeInstance<testing::BrokenStream>(10).get(), broken));
     EXPECT_FALSE(context.WriteStreamOnce(nullptr, broken));
     EXPECT_EQ(broken, 0u);
     EXPECT_EQ(storage.children.size(), 1u);
