@@ -53,7 +53,7 @@ TEST_F(MissionTest, CoalitionAndGoalShareLandObjectTargetsByWorldId)
 }
 
 // How an assignment is taken back.
-enum class TakeBack { RemoveTargetInfo, ClearTargetInfos, RemovePoint };
+enum class TakeBack { RemoveTargetInfo, ClearTargetInfos, RemovePoint, DeleteSubGroup };
 
 struct Assignment {
     int subGroup;
@@ -101,6 +101,9 @@ protected:
             break;
         case TakeBack::RemovePoint:
             EXPECT_TRUE(group->GetRoute()->RemovePoint(points[a.point].get()));
+            break;
+        case TakeBack::DeleteSubGroup:
+            EXPECT_TRUE(group->DeleteSubGroup(flights[a.subGroup].get()));
             break;
         }
     }
@@ -154,6 +157,7 @@ const TakeBackCase kTakeBackCases[] = {
     {"two flights at one point, one removes it", {{0, 1}, {1, 1}}, TakeBack::RemoveTargetInfo, {0, 1}, {{1, 1}}},
     {"two flights at one point, one clears it", {{0, 1}, {1, 1}}, TakeBack::ClearTargetInfos, {0, 1}, {{1, 1}}},
     {"two flights at two points, one point removed", {{0, 1}, {1, 0}}, TakeBack::RemovePoint, {0, 1}, {{1, 0}}},
+    {"two flights at one point, one flight deleted", {{0, 1}, {1, 1}}, TakeBack::DeleteSubGroup, {0, 1}, {{1, 1}}},
 };
 
 void PrintTo(const TakeBackCase& c, std::ostream* out)
