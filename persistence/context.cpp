@@ -6,6 +6,7 @@
 #include "forces/subgroup.h"
 #include "platform/compound_file.h"
 #include "platform/memory_stream.h"
+#include "platform/stack_room.h"
 #include "xml/element_walk.h"
 
 namespace mervane {
@@ -135,8 +136,10 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
     state.written.emplace(identity, newId);
     held_.push_back(held);
     parser_.set_attr("ID", static_cast<std::int32_t>(newId));
+    // References lead from row to row without bound: a long chain goes on
+    // on a fresh stack.
     if (entry.write)
-        entry.write(*this, object, newId);
+        WithStackRoom([&] { entry.write(*this, object, newId); });
     id = newId;
     return true;
 }
@@ -176,16 +179,9 @@ bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>&
     XMLnode item;
     if (!FindItem(index, id, item))
         return false;
-    if (depth_ >= kMaxReadDepth)
-        throw _com_error(1);
     const RowRegistry::Entry& entry = rows_.At(index);
     KeepPosition keep(parser_);
     parser_.set_curr_node(item);
-    ++depth_;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{depth_};
     MVNPtr<IShared> made;
     if (entry.create)
         made = entry.create(*this, id);
@@ -200,7 +196,9 @@ bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>&
     }
     if (typed && entry.fill) {
         parser_.set_curr_node(item);
-        if (!entry.fill(*this, typed, id)) {
+        bool filled = false;
+        WithStackRoom([&] { filled = entry.fill(*this, typed, id); });
+        if (!filled) {
             state.read[id] = nullptr;
             made = nullptr;
         }

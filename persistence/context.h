@@ -135,10 +135,6 @@ public:
     const MVNPtr<ICampaignBossInfo>& CampaignBossInfo() const noexcept { return bossInfo_; }
     void SetCampaignBossInfo(ICampaignBossInfo* bossInfo) { bossInfo_ = bossInfo; }
 
-    // How deep references may lead while reading: deeper documents are
-    // refused rather than run the stack out.
-    static constexpr int kMaxReadDepth = 2000;
-
 private:
     struct TypeState {
         std::uint32_t lastId = 0;
@@ -183,7 +179,6 @@ private:
     std::uint32_t lastStreamId_ = 0;
     MVNPtr<IRuntimeBossInfo> missionRegistry_;
     MVNPtr<ICampaignBossInfo> bossInfo_;
-    int depth_ = 0;
 };
 
 }  // namespace mervane
