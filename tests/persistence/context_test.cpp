@@ -262,7 +262,6 @@ TEST_F(ContextTest, TheFirstItemOfAnIdCountsAndOtherTablesDoNotDisturbTheIndex)
 {
     parser.create("Winds");
     parser.create("Wind").set_attr("ID", 1).set_attr("Speed", 4.0f).pop();
-    parser.create("Wind").set_attr("ID", "x").set_attr("Speed", 6.0f).pop();
     parser.create("Wind").set_attr("ID", 1).set_attr("Speed", 5.0f).pop();
     parser.create("Wind").set_attr("ID", 3).set_attr("Speed", 7.0f).pop();
     parser.pop().create("Fogs").create("Fog").set_attr("ID", 1).pop().create("Fog").set_attr("ID", 2);
@@ -278,6 +277,34 @@ TEST_F(ContextTest, TheFirstItemOfAnIdCountsAndOtherTablesDoNotDisturbTheIndex)
     EXPECT_FLOAT_EQ(wind->Speed, 7.0f);
     ASSERT_TRUE(context.ReadById(1, fog));
     EXPECT_FALSE(context.ReadById(2, wind));
+}
+
+// An "ID" that is no number stops a table as a search in document order
+// would: IDs before it are found, a lookup that reaches it raises; an empty
+// or missing "ID" is passed over.
+TEST_F(ContextTest, AnIdThatIsNoNumberFailsTheLookupsThatReachIt)
+{
+    for (const char* bad : {"two", "2x", "-1", "4294967296", " "}) {
+        SCOPED_TRACE(bad);
+        XMLparser parser;
+        parser.create("Objects");
+        const XMLnode root = parser.get_curr_node();
+        parser.create("Winds");
+        parser.create("Wind").set_attr("ID", "").set_attr("Speed", 1.0f).pop();
+        parser.create("Wind").set_attr("Speed", 2.0f).pop();
+        parser.create("Wind").set_attr("ID", 2).set_attr("Speed", 3.0f).pop();
+        parser.create("Wind").set_attr("ID", bad).set_attr("Speed", 4.0f).pop();
+        parser.create("Wind").set_attr("ID", 3).set_attr("Speed", 5.0f).pop();
+        parser.set_curr_node(root);
+
+        CPersistenceContext context(TestRows(), nullptr, parser, root);
+        MVNPtr<IWind> wind;
+        ASSERT_TRUE(context.ReadById(2, wind));
+        EXPECT_FLOAT_EQ(wind->Speed, 3.0f);
+        EXPECT_THROW(context.ReadById(3, wind), _com_error);
+        EXPECT_THROW(context.ReadById(9, wind), _com_error);
+        EXPECT_TRUE(context.ReadById(2, wind)) << "what lies before it still reads";
+    }
 }
 
 // Far deeper than a thread's stack holds: written in the order of first

@@ -198,6 +198,13 @@ TEST_F(MissionFileTest, StreamNamesAndDamagedDocuments)
         {"not XML", {CompoundElement::Stream("Talvex_Mission", "<Talvex_Mission")}, nullptr},
         {"a mission ID its table lacks",
          {CompoundElement::Stream("Talvex_Mission", replace(current, "MissionID=\"1\"", "MissionID=\"7\""))}, nullptr},
+        {"an item ID that is no number",
+         {CompoundElement::Stream("Talvex_Mission", replace(current, "<Meteo ID=\"1\"", "<Meteo ID=\"1st\""))},
+         nullptr},
+        {"an empty item ID before the item",
+         {CompoundElement::Stream("Talvex_Mission",
+                                  replace(current, "<Mission ID=\"1\"", "<Mission ID=\"\"/><Mission ID=\"1\""))},
+         "new"},
     };
     for (const Case& c : cases) {
         const std::string file = Path("case.mis");
