@@ -8,7 +8,6 @@
 
 #include "mission/campaign.h"
 #include "persistence/persistence_fixture.h"
-#include "platform/memory_stream.h"
 
 namespace mervane::testing {
 namespace {
@@ -47,13 +46,6 @@ protected:
         loaded.SetReadOnly(false);
     }
 
-    std::string StreamDocument(IMission& m)
-    {
-        const MVNPtr<Stream> stream = CreateMemoryStream();
-        EXPECT_TRUE(persistor->WriteMissionStream(stream.get(), &m));
-        return dynamic_cast<MemoryStream&>(*stream).Bytes();
-    }
-
     static int GroupCount(IMission& m)
     {
         const MVNPtr<ICountry> country = m.GetRedCoalition()->Countries->Find(kArvenia);
@@ -78,10 +70,7 @@ TEST_F(DeepChainTest, AChainOfGroupsSavesAndLoadsBackToTheSameDocument)
     EXPECT_EQ(StreamDocument(*loaded), document);
 
     // A caller's stream.
-    const MVNPtr<Stream> stream = CreateMemoryStream();
-    ASSERT_TRUE(stream->Write(document.data(), document.size(), nullptr));
-    stream->Seek(0, SeekOrigin::Begin, nullptr);
-    const MVNPtr<IMission> read = persistor->ReadMissionStream(stream.get());
+    const MVNPtr<IMission> read = ReadMission(document);
     ASSERT_TRUE(read);
     Open(*read);
     EXPECT_EQ(StreamDocument(*read), document);
@@ -91,10 +80,7 @@ TEST_F(DeepChainTest, AChainOfGroupsSavesAndLoadsBackToTheSameDocument)
     const std::size_t course = damaged.rfind("Course=\"");
     ASSERT_NE(course, std::string::npos);
     damaged[course + 8] = ':';
-    const MVNPtr<Stream> bad = CreateMemoryStream();
-    ASSERT_TRUE(bad->Write(damaged.data(), damaged.size(), nullptr));
-    bad->Seek(0, SeekOrigin::Begin, nullptr);
-    EXPECT_FALSE(persistor->ReadMissionStream(bad.get()));
+    EXPECT_FALSE(ReadMission(damaged));
 }
 
 TEST_F(DeepChainTest, AChainOfGroupsInsideACampaignSavesAndLoadsBack)
