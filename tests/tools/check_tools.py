@@ -124,10 +124,11 @@ class Usage(ProgramTest):
     handbook = False
 
     def test_a_wrong_argument_count_prints_the_usage_and_ends_with_0(self):
-        unspool = b'\tUsage: unspool.exe "campaign file"\n'
-        enspool = (b'\tUsage: enspool.exe "base"\n'
-                   b"\t\tget all files base_1.mis base_2.mis ... base_N.mis\n"
-                   b"\t\tand make base.cmp\n")
+        tab, blank, quote, end = b"\t", b" ", b'"', b"\n"
+        unspool = tab + blank + b"Usage: unspool.exe" + blank + quote + b"campaign file" + quote + end
+        enspool = (tab + b"Usage: enspool.exe" + blank + quote + b"base" + quote + end
+                   + tab + tab + b"get all files base_1.mis base_2.mis ... base_N.mis" + end
+                   + tab + tab + b"and make base.cmp" + end)
         for program, text in (("unspool", unspool), ("enspool", enspool)):
             for args in ((), ("a", "b"), ("a", "b", "c")):
                 with self.subTest(program=program, args=args):
