@@ -331,6 +331,23 @@ TEST_F(MissionFileTest, ARowThatFailsFailsTheSaveAndKeepsTheOldFile)
     EXPECT_EQ(ReadFile(file), before);
 }
 
+// A reader would refuse the document, so it is not written: the library
+// saves nothing it cannot load.
+TEST_F(MissionFileTest, TextThatXmlCannotHoldFailsTheSaveAndKeepsTheOldFile)
+{
+    const std::string file = Path("kept.mis");
+    ASSERT_TRUE(persistor->SaveMission(file, mission.get()));
+    const std::string before = ReadFile(file);
+    for (const char* title : {"a\x01b", "\x1B[0m", "\xEF\xBF\xBE"}) {
+        mission->Title = title;
+        EXPECT_FALSE(persistor->SaveMission(file, mission.get())) << title;
+        EXPECT_EQ(ReadFile(file), before) << title;
+    }
+    mission->Title = "tab\tand line\r\nends";
+    ASSERT_TRUE(persistor->SaveMission(file, mission.get()));
+    EXPECT_EQ(persistor->LoadMission(file)->Title, mission->Title);
+}
+
 TEST_F(MissionFileTest, ASaveIntoAFolderThatCannotBeWrittenFails)
 {
     EXPECT_FALSE(persistor->SaveMission(Path("no/such/folder.mis"), mission.get()));
