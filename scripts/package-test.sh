@@ -50,7 +50,7 @@ for program in unspool enspool; do
     fail "$program names the source or build tree"
   fi
 done
-[[ "$("$prefix/bin/unspool")" == $'\tUsage: unspool.exe "campaign file"' ]] ||
+[[ "$("$prefix/bin/unspool")" == $'\t Usage: unspool.exe "campaign file"' ]] ||
   fail "the installed unspool does not run"
 
 # The host is built from a copy outside the source tree.

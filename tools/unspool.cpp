@@ -16,7 +16,7 @@ namespace {
 
 void PrintUsage()
 {
-    std::cout << "\tUsage: unspool.exe \"campaign file\"" << std::endl;
+    std::cout << "\t Usage: unspool.exe \"campaign file\"" << std::endl;
 }
 
 // The campaign file's name without its first ".cmp". Only the file name is
