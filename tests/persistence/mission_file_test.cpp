@@ -164,7 +164,7 @@ TEST_F(MissionFileTest, TheDocumentHasItsTablesItemsAndAttributesInOrder)
 TEST_F(MissionFileTest, AStoredPasswordIsTakenAsItStandsAndAlwaysLocks)
 {
     ASSERT_TRUE(mission->SetPassword("s3cret"));
-    const std::string saved = SavedDocument(*mission);
+    const std::string saved = StreamDocument(*mission);
     ASSERT_NE(saved.find("CS=\"r2bsdu\""), std::string::npos);
     const struct {
         const char* stored;
