@@ -19,9 +19,9 @@ namespace mervane::testing {
 // each, and a new one (the custom data) joins with one line more.
 inline void ResetProcessWideObjects()
 {
-    ReleaseApplicationCustomData();
-    ReleaseWorldService();
-    ReleaseWorld();
+    ReleaseEveryApplicationCustomData();
+    ReleaseEveryWorldService();
+    ReleaseEveryWorld();
     SetDebugSink({});
     InstallCurrentMissionSource(nullptr);
     SetActiveFileSystem(nullptr);
