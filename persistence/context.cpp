@@ -83,22 +83,22 @@ CPersistenceContext::CPersistenceContext(const RowRegistry& rows, CompoundElemen
 
 CPersistenceContext::~CPersistenceContext() = default;
 
+// Only the subgroup row makes subgroups, so only its table is searched.
 void CPersistenceContext::ReleaseStrayTargets() noexcept
 {
-    for (TypeState& state : types_)
-        for (auto& [id, object] : state.read) {
-            auto* subGroup = dynamic_cast<CSubGroup*>(object.get());
-            if (!subGroup)
-                continue;
-            MVNPtr<IMission> mission;
-            try {
-                if (subGroup->Bosses)
-                    mission = subGroup->Bosses->GetMission();
-            } catch (const _com_error&) {
-            }
-            if (!mission)
-                subGroup->ReleaseTargets();
+    for (auto& [id, object] : types_[static_cast<std::size_t>(Index<ISubGroup>())].read) {
+        auto* subGroup = object ? RememberedCast<CSubGroup>(object.get()) : nullptr;
+        if (!subGroup)
+            continue;
+        MVNPtr<IMission> mission;
+        try {
+            if (subGroup->Bosses)
+                mission = subGroup->Bosses->GetMission();
+        } catch (const _com_error&) {
         }
+        if (!mission)
+            subGroup->ReleaseTargets();
+    }
 }
 
 void CPersistenceContext::UnbindReadTargets() noexcept
