@@ -189,11 +189,13 @@ public:
 };
 template <int Pad>
 class Layout : public ILeft, public IRight {
-    char pad_[Pad] = {};
+public:
+    char pad[Pad] = {};
 };
 template <int Pad>
 class Reversed : public IRight, public ILeft {
-    char pad_[Pad] = {};
+public:
+    char pad[Pad] = {};
 };
 class LeftOnly : public ILeft {};
 
@@ -211,7 +213,8 @@ public:
     }
 };
 class Outer : public LeftOnly, public CastsWhileBuilt {
-    char pad_[24] = {};
+public:
+    char pad[24] = {};
 };
 
 template <class T>
