@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/concrete_collections.h"
-#include "forces/target_creation.h"
+#include "forces/target_table.h"
 
 namespace mervane {
 
@@ -26,25 +26,7 @@ MVNPtr<ITargetInfo> CCoalition::GetTargetInfo(IWorldObject* object)
 {
     if (!object || !registry_)
         return {};
-    // Land objects are the same target whenever their world ID is.
-    if (const MVNPtr<ILandObject> land = MVNPtr<ILandObject>(object)) {
-        for (const auto& [key, target] : targets_) {
-            const MVNPtr<ILandObject> other(key);
-            if (other && other->LandObjectID == land->LandObjectID) {
-                MVNPtr<ITargetInfo> shared = target;
-                targets_.insert_or_assign(MVNPtr<IWorldObject>(object), shared);
-                return shared;
-            }
-        }
-    }
-    const auto found = targets_.find(static_cast<const IShared*>(object));
-    if (found != targets_.end())
-        return found->second;
-    MVNPtr<ITargetInfo> target(CreateTargetInfo(), adopt);
-    target->SetRuntimeBossInfo(registry_.get());
-    target->SetWorldObject(object);
-    targets_.insert_or_assign(MVNPtr<IWorldObject>(object), target);
-    return target;
+    return TargetFor(targets_, object, registry_.get());
 }
 
 MVNPtr<ICommanders> CCoalition::GetCommanders(std::int32_t kind, std::int32_t skillID)

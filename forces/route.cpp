@@ -181,15 +181,14 @@ void CRoute::ClearEnd(End end)
     const bool reset = service && task;
     if (reset)
         service->SetRouteTaskUnchecked(task.get());
-    MVNPtr<IWorldObject>& held = this->*end.object;
-    if (held) {
-        LinkEndObject(held.get(), false);
+    const MVNPtr<IWorldObject> previous = std::exchange(this->*end.object, nullptr);
+    if (previous) {
+        LetGoOfEnd(previous.get());
         if (reset) {
             point->GetPosition()->Altitude = kClearedEndAltitude;
             point->Speed = kClearedEndSpeed;
         }
     }
-    held = nullptr;
 }
 
 void CRoute::SetEnd(End end, IWorldObject* object)
@@ -215,12 +214,17 @@ void CRoute::SetEnd(End end, IWorldObject* object)
             service->SetRouteTaskUnchecked(FindRouteTaskByCategory(end.category, end.taskId).get());
     }
     // The end object replaced is always let go, whichever task the point had.
-    MVNPtr<IWorldObject>& held = this->*end.object;
-    const MVNPtr<IWorldObject> keep(object);
-    if (held)
-        LinkEndObject(held.get(), false);
-    held = object;
+    const MVNPtr<IWorldObject> previous = std::exchange(this->*end.object, MVNPtr<IWorldObject>(object));
+    LetGoOfEnd(previous.get());
     LinkEndObject(object, true);
+}
+
+// Taking off from and landing at one object is common: the links stay
+// while either end still holds it.
+void CRoute::LetGoOfEnd(IWorldObject* object)
+{
+    if (object && !Same(departure_.Identity(), object) && !Same(arrival_.Identity(), object))
+        LinkEndObject(object, false);
 }
 
 bool CRoute::RemovePoint(IRoutePoint* point)

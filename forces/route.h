@@ -51,6 +51,7 @@ private:
     void ClearEnd(End end);
     void SetEnd(End end, IWorldObject* object);
     bool LinkEndObject(IWorldObject* object, bool link);
+    void LetGoOfEnd(IWorldObject* object);
     bool NotifySubGroupsPointRemoved(IRoutePoint* point);
 
     MVNPtr<IWorldObject> departure_;

@@ -19,6 +19,14 @@ constexpr const char* kDefaultTargetWeaponCategory = CategoryClsid(CategoryKind:
 // The planes' task for free flight, offered when no unit names a task.
 constexpr std::int32_t kFreeFlightTaskId = 15;
 
+bool Lists(ITargetInfos& list, const IShared* target)
+{
+    for (std::int32_t i = 1; i <= list.GetCount(); ++i)
+        if (list.GetItem(i).Identity() == target)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 CSubGroup::CSubGroup()
@@ -249,15 +257,12 @@ bool CSubGroup::ClearTargetInfos(IRoutePoint* point)
     if (!group)
         return false;
     const MVNPtr<ITargetInfos> list = found->second;
-    for (std::int32_t i = 1; i <= list->GetCount(); ++i) {
-        const MVNPtr<ITargetInfo> target = list->GetItem(i);
-        target->RemoveTargetObject(group.get());
-        const MVNPtr<ILifeEventsNotificator> notificator(target);
-        notificator->Unsubscribe(this);
-        if (target->GetTargetObjects()->GetCount() == 0)
-            notificator->NotifyRemoved();
-    }
+    std::vector<MVNPtr<ITargetInfo>> taken;
+    for (std::int32_t i = 1; i <= list->GetCount(); ++i)
+        taken.push_back(list->GetItem(i));
     list->Clear();
+    for (const MVNPtr<ITargetInfo>& target : taken)
+        LetGoOfTarget(target.get(), group.get());
     return true;
 }
 
@@ -269,21 +274,48 @@ bool CSubGroup::RemoveTargetInfo(IRoutePoint* point, ITargetInfo* target)
     if (!group)
         return false;
     const MVNPtr<ITargetInfo> hold(target);
-    const MVNPtr<IWorldObjects> objects = target->GetTargetObjects();
-    if (!objects)
+    if (!target->GetTargetObjects())
         return false;
-    target->RemoveTargetObject(group.get());
     if (point) {
         GetTargetInfos(point)->Remove(target);
     } else {
         for (const auto& entry : routePointTargets_)
             entry.second->Remove(target);
     }
-    const MVNPtr<ILifeEventsNotificator> notificator(hold);
-    notificator->Unsubscribe(this);
-    if (objects->GetCount() == 0)
-        notificator->NotifyRemoved();
+    LetGoOfTarget(target, group.get());
     return true;
+}
+
+// An assignment taken back at one route point leaves the others: the
+// subgroup keeps hearing of a target it still holds anywhere, the group
+// stays among its attackers while any of its subgroups holds it, and only a
+// target nobody attacks any more is announced as removed.
+void CSubGroup::LetGoOfTarget(ITargetInfo* target, IGroup* group)
+{
+    if (HoldsTarget(target))
+        return;
+    const MVNPtr<ILifeEventsNotificator> notificator(target);
+    if (notificator)
+        notificator->Unsubscribe(this);
+    if (!group || OtherSubGroupHolds(*group, target))
+        return;
+    target->RemoveTargetObject(group);
+    const MVNPtr<IWorldObjects> attackers = target->GetTargetObjects();
+    if (notificator && attackers && attackers->GetCount() == 0)
+        notificator->NotifyRemoved();
+}
+
+bool CSubGroup::OtherSubGroupHolds(IGroup& group, ITargetInfo* target)
+{
+    const MVNPtr<ISubGroups> subGroups = group.GetSubGroups();
+    for (std::int32_t i = 1; subGroups && i <= subGroups->GetCount(); ++i) {
+        const MVNPtr<ISubGroup> subGroup = subGroups->GetItem(i);
+        if (!subGroup || subGroup.Identity() == static_cast<const IShared*>(this))
+            continue;
+        if (Lists(*subGroup->GetAllTargetInfos(), target))
+            return true;
+    }
+    return false;
 }
 
 bool CSubGroup::AddTargetInfoAt(IRoutePoint* point, ITargetInfo* target)
@@ -393,9 +425,8 @@ bool CSubGroup::PruneTargetWeaponCategories()
 bool CSubGroup::HoldsTarget(ITargetInfo* target)
 {
     for (const auto& entry : routePointTargets_)
-        for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i)
-            if (entry.second->GetItem(i).Identity() == static_cast<IShared*>(target))
-                return true;
+        if (Lists(*entry.second, target))
+            return true;
     return false;
 }
 
@@ -423,7 +454,7 @@ void CSubGroup::RemoveTargetsWatching(const WorldObjectSet& objects)
             continue;
         if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(target))
             notificator->Unsubscribe(this);
-        if (group)
+        if (group && !OtherSubGroupHolds(*group, target.get()))
             target->RemoveTargetObject(group.get());
     }
 }
@@ -521,24 +552,17 @@ bool CSubGroup::NotifyRemoved()
     if (!Bosses)
         return false;
     const MVNPtr<IGroup> group = Bosses->GetGroup();
-    // A target held at several route points is given up once.
-    std::vector<MVNPtr<ITargetInfo>> targets;
-    std::set<const IShared*> seen;
-    for (const auto& entry : routePointTargets_)
-        for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i) {
-            MVNPtr<ITargetInfo> target = entry.second->GetItem(i);
-            if (seen.insert(target.Identity()).second)
-                targets.push_back(std::move(target));
-        }
-    for (const MVNPtr<ITargetInfo>& target : targets) {
-        const MVNPtr<ILifeEventsNotificator> notificator(target);
-        notificator->Unsubscribe(this);
-        target->RemoveTargetObject(group.get());
-        if (target->GetTargetObjects()->GetCount() == 0)
-            notificator->NotifyRemoved();
-    }
+    // The subgroup holds none of its targets any more; a target held at
+    // several route points is given up once.
     IdentityMap<IRoutePoint, ITargetInfos> emptied;
     std::swap(emptied, routePointTargets_);
+    std::set<const IShared*> seen;
+    for (const auto& entry : emptied)
+        for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i) {
+            const MVNPtr<ITargetInfo> target = entry.second->GetItem(i);
+            if (seen.insert(target.Identity()).second)
+                LetGoOfTarget(target.get(), group.get());
+        }
     return true;
 }
 

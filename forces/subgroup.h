@@ -78,6 +78,10 @@ private:
     // of the objects, and lets go of those no route point holds any more.
     void RemoveTargetsWatching(const WorldObjectSet& objects);
     bool HoldsTarget(ITargetInfo* target);
+    // Whether another subgroup of the group holds the target at a route point.
+    bool OtherSubGroupHolds(IGroup& group, ITargetInfo* target);
+    // Undoes what an assignment linked, as far as no other holder needs it.
+    void LetGoOfTarget(ITargetInfo* target, IGroup* group);
 
     MVNPtr<IUnits> units_;
     MVNPtr<ITask> task_;

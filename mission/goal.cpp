@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "forces/target_table.h"
+
 namespace mervane {
 
 namespace {
@@ -14,13 +16,6 @@ constexpr std::int32_t kPartlyAchieved = 3;
 // Destroying the object of such a target achieves its condition.
 constexpr std::int32_t kDestroyAction = 1;
 constexpr std::int32_t kProtectAction = 2;
-
-bool SameWorldID(IWorldObject* a, IWorldObject* b)
-{
-    auto* first = dynamic_cast<IWorldIDKeeper*>(a);
-    auto* second = dynamic_cast<IWorldIDKeeper*>(b);
-    return first && second && first->WorldID == second->WorldID;
-}
 
 }  // namespace
 
@@ -284,24 +279,7 @@ MVNPtr<ITargetInfo> CMissionGoal::GetTarget(IWorldObject* object)
 {
     if (!object || !registry_)
         return {};
-    // Instances of one land object (one world ID) share a target.
-    if (dynamic_cast<ILandObject*>(object)) {
-        for (const auto& [key, target] : targets_) {
-            if (dynamic_cast<ILandObject*>(key.get()) && SameWorldID(key.get(), object)) {
-                MVNPtr<ITargetInfo> shared = target;
-                targets_.insert_or_assign(MVNPtr<IWorldObject>(object), shared);
-                return shared;
-            }
-        }
-    }
-    const auto found = targets_.find(IdentityOf(object));
-    if (found != targets_.end())
-        return found->second;
-    const MVNPtr<ITargetInfo> made = MakeInstance<CTarget>();
-    made->SetRuntimeBossInfo(registry_.get());
-    made->SetWorldObject(object);
-    targets_.emplace(MVNPtr<IWorldObject>(object), made);
-    return made;
+    return TargetFor(targets_, object, registry_.get());
 }
 
 MVNPtr<IVictoryCondition> CMissionGoal::AddVictoryCondition(ITargetInfo* target)

@@ -97,11 +97,12 @@ MVNPtr<IUnit> CStatistics::GetUnit()
 
 void CStatistics::SetUnit(IUnit* unit)
 {
-    MVNPtr<IWorld> world;
-    if (unit)
-        world = unit->GetUnitBosses()->GetMission()->World;
+    // The unit is bound even when it has no mission to take a world from;
+    // it then tells no world rather than the previous unit's.
     unit_ = unit;
-    world_ = std::move(world);
+    world_ = nullptr;
+    if (unit)
+        world_ = unit->GetUnitBosses()->GetMission()->World;
 }
 
 std::int32_t CStatistics::GetCrashes()
@@ -184,10 +185,14 @@ bool CStatistics::ReportGroundKill(IUnit* victim, const std::string& weapon, std
     return true;
 }
 
-void CStatistics::EndFlight(std::int32_t banked, const char* text, std::int32_t code)
+void CStatistics::Bank(std::int32_t banked)
 {
     score_ = Truncated(static_cast<std::int64_t>(score_) + banked);
     pending_ = 0;
+}
+
+void CStatistics::TellFlightEnd(const std::string& text, std::int32_t code)
+{
     text_ = UnitHead(unit_.get()) + text;
     Notify(code);
     text_.clear();
@@ -198,7 +203,8 @@ bool CStatistics::ReportEject()
 {
     if (!unit_)
         return false;
-    EndFlight(Truncated(7 * static_cast<std::int64_t>(pending_) / 10), ") eject", kEjectCode);
+    Bank(Truncated(7 * static_cast<std::int64_t>(pending_) / 10));
+    TellFlightEnd(") eject", kEjectCode);
     return true;
 }
 
@@ -206,9 +212,9 @@ bool CStatistics::ReportCrash()
 {
     if (!unit_)
         return false;
-    const std::int32_t banked = pending_ / 10;
+    Bank(pending_ / 10);
     ++crashes_;
-    EndFlight(banked, ") crash", kCrashCode);
+    TellFlightEnd(") crash", kCrashCode);
     return true;
 }
 
@@ -216,6 +222,7 @@ bool CStatistics::ReportLanding(std::int32_t side, IShared* place)
 {
     if (!unit_)
         return false;
+    Bank(pending_);
     std::string text = ") land at ";
     switch (side) {
     case 0:
@@ -234,7 +241,7 @@ bool CStatistics::ReportLanding(std::int32_t side, IShared* place)
         text += airport->Specification->Name;
     else if (const MVNPtr<IShip> ship = MVNPtr<IShip>(place))
         text += ship->Specification->Name;
-    EndFlight(pending_, text.c_str(), kLandingCode);
+    TellFlightEnd(text, kLandingCode);
     return true;
 }
 

@@ -41,8 +41,12 @@ public:
 
 private:
     bool ReportGroundKill(IUnit* victim, const std::string& weapon, std::int32_t& counter, std::int32_t code);
-    // Banks part of the pending score and closes the flight's event.
-    void EndFlight(std::int32_t banked, const char* text, std::int32_t code);
+    // A flight's end: `banked` of the pending score goes into the score and
+    // the rest is dropped, before the event's text is built, so that a text
+    // that cannot be built (a missing link raises) leaves the score banked.
+    void Bank(std::int32_t banked);
+    // The event with the own unit's head and `text`, then the score event.
+    void TellFlightEnd(const std::string& text, std::int32_t code);
     bool IsFriendly(IUnit* other);
     void ScoreKill(IUnit* victim);
     void Notify(std::int32_t code);

@@ -277,8 +277,10 @@ IPayloadSpecification& CPlane::OwnPayload()
     if (!payloadIsOwn_) {
         const MVNPtr<IPayloadSpecification> shared = payload_;
         MVNPtr<IPayloadSpecification> copy(CreatePayloadSpecification(), adopt);
+        // A CLSID of its own: the changed loading is no longer the one the
+        // shared payload's CLSID names, in the handbook or in a file.
         copy->Name = shared->Name;
-        copy->CLSID = shared->CLSID;
+        copy->CLSID = FreshClsid();
         const MVNPtr<IPayloadItemSpecifications> items = shared->GetItems();
         for (std::int32_t i = 1; items && i <= items->GetCount(); ++i) {
             const MVNPtr<IPayloadItemSpecification> item = items->GetItem(i);

@@ -19,10 +19,21 @@ using SectionCategories = CDefaultCategoriesLoader;
 struct SectionLeading {
     bool routeTasks = false;
     bool tasks = false;
-    // Without its task category the section reads nothing at all, not even
-    // the elements before its default tasks.
-    bool nothingWithoutCategory = false;
+    // Without its task category the section still loads, with no default
+    // tasks, as long as its "DefaultTasks" name none; when they do name one
+    // it reads nothing at all, not even the elements before them.
+    bool loadsWithoutCategory = false;
 };
+
+// The first "DefaultTasks" child of the current element has a "Task".
+bool NamesDefaultTask(XMLparser& parser)
+{
+    if (!EnterChild(parser, "DefaultTasks"))
+        return false;
+    const bool named = parser.is_exist("Task");
+    parser.pop();
+    return named;
+}
 
 // What every ground section reads before its items (its default categories,
 // its task lists, its default tasks), and what each item takes from it.
@@ -34,10 +45,10 @@ public:
     }
 
     // False, with no default tasks read, when no category has the
-    // section's task category id.
+    // section's task category id (see SectionLeading for the exception).
     bool ReadLeading(const SectionLeading& leading)
     {
-        if (leading.nothingWithoutCategory && !service_->GetTasksByCategoryId(categoryId_))
+        if (leading.loadsWithoutCategory && !service_->GetTasksByCategoryId(categoryId_) && NamesDefaultTask(parser_))
             return false;
         defaults_ = SectionCategories::ReadCategoriesChild(parser_, service_, "DefaultCategories");
         if (leading.routeTasks)
@@ -45,10 +56,11 @@ public:
         if (leading.tasks)
             LoadTaskChild(parser_, service_, "Tasks", CreateTasksLoader, categoryId_);
         const MVNPtr<ITasks> categoryTasks = service_->GetTasksByCategoryId(categoryId_);
-        if (!categoryTasks)
+        if (!categoryTasks && !leading.loadsWithoutCategory)
             return false;
         defaultTasks_ = MakeInstance<CTasks>();
-        ReadDefaultTasks(parser_, *defaultTasks_, FirstTaskById(*categoryTasks));
+        if (categoryTasks)
+            ReadDefaultTasks(parser_, *defaultTasks_, FirstTaskById(*categoryTasks));
         return true;
     }
 
@@ -156,7 +168,7 @@ CShipsLoader::~CShipsLoader() = default;
 bool CShipsLoader::Load(XMLparser& parser, IWLService* service)
 {
     GroundSection section(parser, service, kShipCategoryId);
-    if (!section.ReadLeading({.routeTasks = true, .tasks = true, .nothingWithoutCategory = true}))
+    if (!section.ReadLeading({.routeTasks = true, .tasks = true, .loadsWithoutCategory = true}))
         return false;
     const MVNPtr<IUnitSpecifications> ships = service->GetShipSpecifications();
 
@@ -180,7 +192,7 @@ CHeliportsLoader::~CHeliportsLoader() = default;
 bool CHeliportsLoader::Load(XMLparser& parser, IWLService* service)
 {
     GroundSection section(parser, service, kShipCategoryId);
-    if (!section.ReadLeading({.tasks = true, .nothingWithoutCategory = true}))
+    if (!section.ReadLeading({.tasks = true, .loadsWithoutCategory = true}))
         return false;
     const MVNPtr<IUnitSpecifications> heliports = service->GetHeliportSpecifications();
 
@@ -200,7 +212,7 @@ CFortificationsLoader::~CFortificationsLoader() = default;
 bool CFortificationsLoader::Load(XMLparser& parser, IWLService* service)
 {
     GroundSection section(parser, service, kShipCategoryId);
-    if (!section.ReadLeading({.nothingWithoutCategory = true}))
+    if (!section.ReadLeading({.loadsWithoutCategory = true}))
         return false;
 
     // Attributes first; the section's categories only, no own ones.

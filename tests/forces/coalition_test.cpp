@@ -14,10 +14,13 @@ using namespace testing;
 
 using CoalitionTest = ForcesTest;
 
-MVNPtr<ILandObject> LandObject(std::int32_t id)
+// An instance of a terrain object: its world ID names the object, its land
+// object ID the host's instance (0 for one the handbook made).
+MVNPtr<ILandObject> LandObject(std::int32_t worldID, std::int32_t landObjectID = 0)
 {
     MVNPtr<ILandObject> made(CreateInstance<CLandObject>(), adopt);
-    made->LandObjectID = id;
+    MVNPtr<IWorldIDKeeper>(made)->WorldID = worldID;
+    made->LandObjectID = landObjectID;
     return made;
 }
 
@@ -54,11 +57,13 @@ TEST_F(CoalitionTest, OneTargetInfoPerWorldObjectMadeOnce)
 
 TEST_F(CoalitionTest, LandObjectsShareATargetByWorldId)
 {
-    const MVNPtr<ILandObject> first = LandObject(7);
-    const MVNPtr<ILandObject> second = LandObject(7);
+    const MVNPtr<ILandObject> first = LandObject(7, 11);
+    const MVNPtr<ILandObject> second = LandObject(7, 12);
     const MVNPtr<ITargetInfo> target = coalition->GetTargetInfo(first.get());
-    EXPECT_EQ(coalition->GetTargetInfo(second.get()), target);
-    EXPECT_NE(coalition->GetTargetInfo(LandObject(8).get()), target);
+    EXPECT_EQ(coalition->GetTargetInfo(second.get()), target) << "two instances of one terrain object";
+    EXPECT_NE(coalition->GetTargetInfo(LandObject(8, 11).get()), target) << "another object, the same host number";
+    const MVNPtr<ITargetInfo> unnumbered = coalition->GetTargetInfo(LandObject(5).get());
+    EXPECT_NE(coalition->GetTargetInfo(LandObject(6).get()), unnumbered) << "two objects the handbook made";
     // A unit is never a land object, whatever its numbers.
     const auto unit = MakeInstance<TestUnit>();
     EXPECT_NE(coalition->GetTargetInfo(unit.get()), target);

@@ -119,6 +119,57 @@ TEST_F(RouteOnForcesTest, AnAirportKnowsTheGroupsThatUseIt)
     EXPECT_EQ(home->GetGroups()->GetCount(), 0);
 }
 
+// Taking off from and landing at one airport: clearing or replacing either
+// end leaves the group linked to it and the route listening for the other.
+TEST_F(RouteOnForcesTest, AnAirportAtBothEndsStaysLinkedWhileEitherEndHoldsIt)
+{
+    subGroup->CreateUnit(planeType.get());
+    const MVNPtr<IAirport> other = Airfield(true);
+    const MVNPtr<IWorldObject> otherObject(other);
+    struct Case {
+        const char* what;
+        bool departure;
+        IWorldObject* replacement;
+    };
+    const Case cases[] = {
+        {"departure cleared", true, nullptr},
+        {"arrival cleared", false, nullptr},
+        {"departure replaced", true, other.get()},
+        {"arrival replaced", false, other.get()},
+    };
+    for (const Case& c : cases) {
+        const MVNPtr<IAirport> home = Airfield(true);
+        const MVNPtr<IWorldObject> homeObject(home);
+        route->SetDeparture(home.get());
+        if (route->RoutePoints->GetCount() < 2)
+            route->AppendRoutePoint();
+        route->SetArrival(home.get());
+        ASSERT_EQ(route->GetDeparture(), homeObject) << c.what;
+        ASSERT_EQ(route->GetArrival(), homeObject) << c.what;
+
+        if (c.departure)
+            route->SetDeparture(c.replacement);
+        else
+            route->SetArrival(c.replacement);
+        const MVNPtr<IGroups> users = home->GetGroups();
+        ASSERT_EQ(users->GetCount(), 1) << c.what;
+        EXPECT_EQ(users->GetItem(1), group) << c.what;
+        EXPECT_EQ(home->GetDepartingGroups()->GetCount(), c.departure ? 0 : 1) << c.what;
+        EXPECT_EQ(other->GetGroups()->GetCount(), c.replacement ? 1 : 0) << c.what;
+
+        MVNPtr<ILifeEventsNotificator>(home)->NotifyRemoved();
+        EXPECT_NE(route->GetDeparture(), homeObject) << c.what;
+        EXPECT_NE(route->GetArrival(), homeObject) << c.what;
+        EXPECT_EQ(home->GetGroups()->GetCount(), 0) << c.what;
+        EXPECT_EQ(c.departure ? route->GetDeparture() : route->GetArrival(), c.replacement ? otherObject : MVNPtr<IWorldObject>())
+            << c.what;
+
+        route->SetDeparture(nullptr);
+        route->SetArrival(nullptr);
+        EXPECT_EQ(other->GetGroups()->GetCount(), 0) << c.what;
+    }
+}
+
 TEST_F(RouteOnForcesTest, RemovingAPointReachesTheRealSubGroups)
 {
     const MVNPtr<IRoutePoint> point = route->AppendRoutePoint();

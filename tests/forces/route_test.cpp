@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "forces/airport.h"
 #include "forces/route_point.h"
 #include "world/land_object.h"
+#include "world/units.h"
 #include "support/route_support.h"
 
 namespace mervane {
@@ -47,6 +51,11 @@ protected:
     {
         const MVNPtr<IWorldObjects> linked = forces.registry->GetLinkedObjects(object);
         return linked->GetCount() == 1 && linked->GetItem(1) == MVNPtr<IWorldObject>(forces.group);
+    }
+
+    std::int32_t SubscriberCount(IWorldObject* object)
+    {
+        return forces.registry->GetLifeEventsSubscribers(MVNPtr<ILifeEventsNotificator>(object).get())->GetCount();
     }
 
     std::int32_t TaskId(IRoutePoint* point) { return point->GetRouteTask() ? point->GetRouteTask()->WorldTypeID : -1; }
@@ -199,6 +208,50 @@ TEST_F(RouteTest, AReplacedEndObjectIsAlwaysLetGo)
     EXPECT_EQ(route->GetDeparture(), MVNPtr<IWorldObject>(a)) << "the route no longer hears b";
     a->NotifyRemoved();
     EXPECT_FALSE(route->GetDeparture()) << "a removed end object is cleared";
+}
+
+// Taking off from and landing at one base, whatever its kind: clearing or
+// replacing one end keeps the group linked to it and the route listening,
+// and the base's removal clears both ends.
+TEST_F(RouteTest, ABaseAtBothEndsStaysLinkedWhileEitherEndHoldsIt)
+{
+    using Make = MVNPtr<IWorldObject> (*)();
+    const std::pair<const char*, Make> kinds[] = {
+        {"airport", [] { return MVNPtr<IWorldObject>(MakeInstance<CAirport>()); }},
+        {"ship", [] { return MVNPtr<IWorldObject>(MakeInstance<CShip>()); }},
+        {"heliport", [] { return MVNPtr<IWorldObject>(MakeInstance<CHeliport>()); }},
+    };
+    const MVNPtr<CLandObject> other = Airfield();
+    for (const auto& [kind, make] : kinds) {
+        for (const bool departure : {true, false}) {
+            for (IWorldObject* replacement : {static_cast<IWorldObject*>(nullptr), static_cast<IWorldObject*>(other.get())}) {
+                SCOPED_TRACE(std::string(kind) + (departure ? ", departure " : ", arrival ") +
+                             (replacement ? "replaced" : "cleared"));
+                const MVNPtr<IWorldObject> base = make();
+                MVNPtr<IMissionElementService>(base)->SetRuntimeBossInfo(forces.registry.get());
+                route->SetDeparture(base.get());
+                if (route->RoutePoints->GetCount() < 2)
+                    route->AppendRoutePoint();
+                route->SetArrival(base.get());
+                ASSERT_EQ(route->GetArrival(), base);
+
+                if (departure)
+                    route->SetDeparture(replacement);
+                else
+                    route->SetArrival(replacement);
+                EXPECT_TRUE(Links(base.get()));
+                EXPECT_EQ(SubscriberCount(base.get()), 1);
+
+                MVNPtr<ILifeEventsNotificator>(base)->NotifyRemoved();
+                EXPECT_NE(route->GetDeparture(), base);
+                EXPECT_NE(route->GetArrival(), base);
+                EXPECT_EQ(forces.registry->GetLinkedObjects(base.get())->GetCount(), 0);
+                EXPECT_EQ(SubscriberCount(base.get()), 0);
+                route->SetDeparture(nullptr);
+                route->SetArrival(nullptr);
+            }
+        }
+    }
 }
 
 TEST_F(RouteTest, EndTasksStandOnlyWhereTheirEndIs)

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "handbook/plane_specification.h"
 #include "mission/goal.h"
 #include "mission/statistics.h"
+#include "support/errors.h"
 #include "support/fake_forces.h"
 #include "tests/mission/doubles.h"
 
@@ -58,6 +61,25 @@ protected:
         specification->Name = name;
         airport->Specification = specification;
         return airport;
+    }
+
+    // A goal of the mission, current in the world, with one destroy or
+    // protect condition per action, each watching an object of its own.
+    std::vector<MVNPtr<IWorldObject>> WatchedByGoal(IRuntimeBossInfo* registry, std::vector<std::int32_t> actions)
+    {
+        const auto goal = MakeInstance<CMissionGoal>();
+        goal->SetRuntimeBossInfo(registry);
+        mission->MissionGoal = goal;
+        world->mission = mission;
+        std::vector<MVNPtr<IWorldObject>> objects;
+        for (std::int32_t action : actions) {
+            objects.push_back(MakeInstance<FakeWorldObject>());
+            const auto target = MakeInstance<CTarget>();
+            target->Action = action;
+            target->Target = objects.back();
+            goal->AddVictoryCondition(target.get());
+        }
+        return objects;
     }
 
     // The text the host reads during each callback.
@@ -188,6 +210,67 @@ TEST_F(StatisticsTest, LandingNamesTheSideAndAnAirportOrShip)
     }
 }
 
+// The flight is over however its text fares: the score is banked before a
+// missing link raises, and the host hears of neither.
+TEST_F(StatisticsTest, AFlightsEndBanksTheScoreBeforeAMissingLinkRaises)
+{
+    const MVNPtr<ICommander> pilot = own->Commander;
+    const auto nameless = MakeInstance<FakeAirport>();
+    const struct Case {
+        const char* name;
+        std::int32_t pending;
+        bool withPilot;
+        std::function<bool()> end;
+        std::int32_t score;
+        std::int32_t crashes;
+    } cases[] = {
+        {"landing at an airport without specification", 10, true,
+         [&] { return statistics->ReportLanding(1, nameless.get()); }, 10, 0},
+        {"ejection without a commander", 10, false, [&] { return statistics->ReportEject(); }, 7, 0},
+        {"crash without a commander", 19, false, [&] { return statistics->ReportCrash(); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own->Commander = pilot;
+        statistics->Reset();
+        statistics->ReportPlaneKill(Unit<TestPlane>(blue.get(), "Bandit", "Vulture", c.pending).get(), "gun");
+        world->events.clear();
+        own->Commander = c.withPilot ? pilot : nullptr;
+
+        EXPECT_EQ(ErrorCodeOf(c.end), 1);
+        EXPECT_EQ(statistics->GetScore(), c.score);
+        EXPECT_EQ(statistics->GetCrashes(), c.crashes);
+        EXPECT_TRUE(world->events.empty());
+
+        own->Commander = pilot;
+        EXPECT_TRUE(statistics->ReportLanding(1, Airport("Northfield").get()));
+        EXPECT_EQ(statistics->GetScore(), c.score) << "nothing was left pending";
+    }
+}
+
+// The player's new unit is kept even when it has no mission to take the
+// world from; the previous unit's world then hears nothing of it.
+TEST_F(StatisticsTest, AUnitWithoutAMissionIsBoundAndThenRaises)
+{
+    ScopedRegistry registry;
+    const MVNPtr<IWorldObject> watched = WatchedByGoal(registry.get(), {1}).front();
+    const auto orphaned = MakeInstance<FixedUnitBosses>();
+    orphaned->coalition = red;
+    for (IUnitBosses* bosses : std::initializer_list<IUnitBosses*>{nullptr, orphaned.get()}) {
+        SCOPED_TRACE(bosses ? "bosses without a mission" : "no bosses");
+        statistics->SetUnit(own.get());
+        const auto stray = MakeInstance<TestCar>();
+        stray->SetUnitBosses(bosses);
+
+        EXPECT_EQ(ErrorCodeOf([&] { statistics->SetUnit(stray.get()); }), 1);
+        EXPECT_EQ(statistics->GetUnit(), MVNPtr<IUnit>(stray));
+        world->events.clear();
+        EXPECT_TRUE(statistics->OnDestroyed(watched.get()));
+        EXPECT_TRUE(world->events.empty());
+    }
+    mission->MissionGoal = nullptr;
+}
+
 TEST_F(StatisticsTest, WithoutAWorldItCountsButTellsNobody)
 {
     mission->World = nullptr;
@@ -236,19 +319,7 @@ TEST_F(StatisticsTest, WithoutAUnitNothingIsReported)
 TEST_F(StatisticsTest, DestroyingAGoalsObjectReportsTheGoalEvent)
 {
     ScopedRegistry registry;
-    const auto goal = MakeInstance<CMissionGoal>();
-    goal->SetRuntimeBossInfo(registry.get());
-    mission->MissionGoal = goal;
-    world->mission = mission;
-
-    std::vector<MVNPtr<IWorldObject>> objects;
-    for (std::int32_t action : {2, 1, 1, 2}) {
-        objects.push_back(MakeInstance<FakeWorldObject>());
-        const auto target = MakeInstance<CTarget>();
-        target->Action = action;
-        target->Target = objects.back();
-        goal->AddVictoryCondition(target.get());
-    }
+    const std::vector<MVNPtr<IWorldObject>> objects = WatchedByGoal(registry.get(), {2, 1, 1, 2});
     std::vector<std::string> texts;
     world->on_event = [&](std::int32_t code) {
         texts.push_back(std::to_string(code) + ": " + statistics->GetLastEventText());
@@ -309,6 +380,15 @@ TEST(NetPlayerTest, ThePlayerFliesOnePlaneAtATime)
     EXPECT_EQ(player->GetUnit(), MVNPtr<IUnit>(car));
     player->SetUnit(nullptr);
     EXPECT_FALSE(player->GetUnit());
+
+    // A plane of no mission: the player lets go of the first and is on the
+    // new one when the missing mission raises.
+    player->SetUnit(first.get());
+    const auto stray = MakeInstance<TestPlane>();
+    EXPECT_EQ(ErrorCodeOf([&] { player->SetUnit(stray.get()); }), 1);
+    EXPECT_FALSE(first->NetPlayer);
+    EXPECT_EQ(player->GetUnit(), MVNPtr<IUnit>(stray));
+    player->SetUnit(nullptr);
 }
 
 }  // namespace

@@ -159,6 +159,47 @@ TEST_F(UnitRowsTest, CustomPayloadWithoutTaskKeepsTheDefaultAndUnknownLaunchersD
     EXPECT_EQ(back->GetPayload(), MVNPtr<IPlaneSpecification>(back->Specification)->GetDefaultPayload());
 }
 
+// A loading changed on a stock payload is the mission's own under a CLSID of
+// its own; the handbook's payload of the stock CLSID stays what it was.
+TEST_F(UnitRowsTest, AMountedStockPayloadReadsBackAsACustomPayloadOfItsOwn)
+{
+    const MVNPtr<ISubGroup> flight = Flight();
+    const MVNPtr<ITask> task = GetWorldService()->GetTasksByCategoryId(2)->FindByID(3);
+    flight->SetTask(task.get());
+    const MVNPtr<IPlane> lead(s::AddUnit(*flight, s::kStormcrest));
+    const MVNPtr<IPlane> wing(s::AddUnit(*flight, s::kStormcrest));
+    const MVNPtr<IPlaneSpecification> type(lead->Specification);
+    const MVNPtr<IPayloadSpecification> stock =
+        type->GetPayloads(GetWorldService()->GetTasksByCategoryId(2)->FindByID(1).get())->GetItem(2);
+    ASSERT_TRUE(stock);
+    const std::int32_t stockItems = stock->GetItems()->GetCount();
+    ASSERT_GT(stockItems, 1);
+    lead->SetPayload(stock.get());
+    wing->SetPayload(stock.get());
+    const std::int32_t pylon = stock->GetItems()->GetItem(1)->PylonNo;
+    ASSERT_TRUE(lead->UnmountLauncher(pylon));
+    const MVNPtr<IPayloadSpecification> changed = lead->GetPayload();
+    EXPECT_NE(changed->CLSID, stock->CLSID);
+
+    const std::uint32_t countryId = Save(country);
+    EXPECT_EQ(Attr("Planes", "Plane", 1, "StockPayloadCLSID"), "<absent>");
+    EXPECT_EQ(Attr("Planes", "Plane", 2, "StockPayloadCLSID"), stock->CLSID);
+    EXPECT_EQ(Attr("Payloads", "Payload", 1, "CLSID"), changed->CLSID);
+
+    const MVNPtr<IUnits> units = UnitsReadBack(countryId);
+    const MVNPtr<IPayloadSpecification> leadBack = MVNPtr<IPlane>(units->GetItem(1))->GetPayload();
+    EXPECT_EQ(leadBack->CLSID, changed->CLSID);
+    EXPECT_EQ(leadBack->Name, stock->Name);
+    EXPECT_EQ(leadBack->GetItems()->GetCount(), stockItems - 1);
+    EXPECT_FALSE(leadBack->GetLauncher(pylon));
+    EXPECT_EQ(MVNPtr<IPlane>(units->GetItem(2))->GetPayload(), stock) << "the wing still carries the handbook's";
+    EXPECT_EQ(MVNPtr<IPayloadSpecification>(GetWorldService()->FindObject(stock->CLSID)), stock);
+    EXPECT_EQ(stock->GetItems()->GetCount(), stockItems);
+    const MVNPtr<IPayloadSpecifications> listed = loaded->GetRuntimeBossInfo()->GetCustomPayloads(type.get(), task.get());
+    ASSERT_EQ(listed->GetCount(), 1);
+    EXPECT_EQ(listed->GetItem(1), leadBack);
+}
+
 // Without a stored commander every unit keeps its own, a car included.
 TEST_F(UnitRowsTest, UnitsWithoutStoredCommanderKeepTheirOwn)
 {

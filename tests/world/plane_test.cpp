@@ -134,6 +134,7 @@ TEST_F(PlaneTest, MountingChangesOnlyThisPlanesOwnPayload)
     EXPECT_NE(first->GetPayload(), stock);
     EXPECT_EQ(first->GetPayload()->GetLauncher(2), light);
     EXPECT_EQ(first->GetPayload()->Name, "Empty");
+    EXPECT_NE(first->GetPayload()->CLSID, stock->CLSID) << "the changed loading is no longer the stock one";
     EXPECT_EQ(second->GetPayload(), stock);
     EXPECT_EQ(stock->GetItems()->GetCount(), 0) << "the handbook's payload is untouched";
 

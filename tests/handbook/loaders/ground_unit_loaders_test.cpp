@@ -112,7 +112,7 @@ TEST_F(MissingElementTest, SectionsWithoutDefaultTasksStillLoadTheirItems)
     }
 }
 
-TEST_F(MissingElementTest, SectionsWithoutTheShipCategoryReadAsEmpty)
+TEST_F(MissingElementTest, WithoutTheShipCategoryDefaultTasksThatNameATaskEmptyTheSection)
 {
     ASSERT_TRUE(Load({"without_ship_category.xml"}));
     for (const char* clsid : {"{valmora}", "{bunker}", "{pad}"})
@@ -122,6 +122,34 @@ TEST_F(MissingElementTest, SectionsWithoutTheShipCategoryReadAsEmpty)
     EXPECT_FALSE(service_->FindTaskById(40)) << "nothing of the ship section is read";
     EXPECT_TRUE(service_->FindCarSpecification("Truck"));
     EXPECT_EQ(service_->GetAirportSpecifications()->GetCount(), 1) << "the later sections still load";
+}
+
+TEST_F(MissingElementTest, WithoutTheShipCategoryDefaultTasksThatNameNoTaskLeaveTheSectionWhole)
+{
+    ASSERT_TRUE(Load({"without_ship_category_or_default_task.xml"}));
+
+    const MVNPtr<IShipSpecification> ship = service_->FindShipSpecification("Valmora");
+    ASSERT_TRUE(ship);
+    EXPECT_EQ(Find<IShipSpecification>("{valmora}"), ship);
+    EXPECT_EQ(ship->Rate, 100);
+    EXPECT_FLOAT_EQ(ship->DetectionRange, 2500.0f);
+    EXPECT_THAT(Clsids(ship->GetCategories()), ElementsAre("{armor}"));
+    EXPECT_THAT(Clsids(service_->GetShipSpecifications()), ElementsAre("{valmora}"));
+    EXPECT_FALSE(service_->FindTaskById(40)) << "the section's tasks have no category to join";
+
+    const MVNPtr<IFortificationSpecification> bunker = service_->FindFortificationSpecification("Bunker");
+    ASSERT_TRUE(bunker) << "no \"DefaultTasks\" at all";
+    EXPECT_EQ(bunker->ShapeName, "bunker1");
+    EXPECT_THAT(Clsids(bunker->GetCategories()), ElementsAre("{armor}"));
+
+    const MVNPtr<IHeliportSpecification> pad = service_->FindHeliportSpecification("Pad");
+    ASSERT_TRUE(pad) << "\"DefaultTasks\" with no \"Task\" child";
+    EXPECT_THAT(Clsids(pad->GetCategories()), ElementsAre("{helipad}"));
+    EXPECT_THAT(Clsids(service_->GetHeliportSpecifications()), ElementsAre("{pad}"));
+
+    for (const MVNPtr<IUnitSpecification>& unit : {MVNPtr<IUnitSpecification>(ship), MVNPtr<IUnitSpecification>(bunker),
+                                                    MVNPtr<IUnitSpecification>(pad)})
+        EXPECT_EQ(unit->GetTasks()->GetCount(), 0) << unit->CLSID;
 }
 
 }  // namespace
