@@ -1,11 +1,12 @@
 #include "persistence/context.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "forces/subgroup.h"
 #include "platform/compound_file.h"
 #include "platform/memory_stream.h"
+#include "platform/stack_room.h"
+#include "xml/attribute_text.h"
 #include "xml/element_walk.h"
 
 namespace mervane {
@@ -24,23 +25,6 @@ private:
     XMLparser& parser_;
     XMLnode node_;
 };
-
-// An "ID" as the signed reader takes it; false for text that is none.
-bool ParseItemId(std::string_view text, std::uint32_t& id)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return false;
-    id = static_cast<std::uint32_t>(value);
-    return true;
-}
 
 bool CopyAll(Stream& from, std::string& bytes)
 {
@@ -135,8 +119,10 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
     state.written.emplace(identity, newId);
     held_.push_back(held);
     parser_.set_attr("ID", static_cast<std::int32_t>(newId));
+    // References lead from row to row without bound: a long chain goes on
+    // on a fresh stack.
     if (entry.write)
-        entry.write(*this, object, newId);
+        WithStackRoom([&] { entry.write(*this, object, newId); });
     id = newId;
     return true;
 }
@@ -153,15 +139,23 @@ bool CPersistenceContext::FindItem(int index, std::uint32_t id, XMLnode& item)
         parser_.set_curr_node(root_);
         if (EnterChild(parser_, entry.table.c_str())) {
             ForEachChild(parser_, entry.item.c_str(), [&] {
+                const std::string_view text = AttributeView(parser_, "ID");
+                if (state.badId || text.empty())
+                    return;
                 std::uint32_t itemId = 0;
-                if (ParseItemId(AttributeView(parser_, "ID"), itemId))
+                state.badId = TryParseULong(text, itemId);
+                if (!state.badId)
                     state.items.emplace(itemId, parser_.get_curr_node());  // the first one counts
             });
         }
     }
     const auto found = state.items.find(id);
-    if (found == state.items.end())
+    if (found == state.items.end()) {
+        // A search in document order would have met the bad "ID" first.
+        if (state.badId)
+            throw _com_error(state.badId);
         return false;
+    }
     item = found->second;
     return true;
 }
@@ -176,16 +170,9 @@ bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>&
     XMLnode item;
     if (!FindItem(index, id, item))
         return false;
-    if (depth_ >= kMaxReadDepth)
-        throw _com_error(1);
     const RowRegistry::Entry& entry = rows_.At(index);
     KeepPosition keep(parser_);
     parser_.set_curr_node(item);
-    ++depth_;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{depth_};
     MVNPtr<IShared> made;
     if (entry.create)
         made = entry.create(*this, id);
@@ -200,7 +187,9 @@ bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>&
     }
     if (typed && entry.fill) {
         parser_.set_curr_node(item);
-        if (!entry.fill(*this, typed, id)) {
+        bool filled = false;
+        WithStackRoom([&] { filled = entry.fill(*this, typed, id); });
+        if (!filled) {
             state.read[id] = nullptr;
             made = nullptr;
         }

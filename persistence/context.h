@@ -82,7 +82,8 @@ public:
     // The object stored under `id`, reading its item the first time; a row
     // that could not build its object gives true with an empty `object`.
     // ID 0 empties `object` and answers false; an ID its table lacks answers
-    // false and leaves `object` as it was.
+    // false and leaves `object` as it was. An "ID" that is no number, met
+    // before the item, raises _com_error as the cursor's search does.
     template <class T>
     bool ReadById(std::uint32_t id, MVNPtr<T>& object)
     {
@@ -135,10 +136,6 @@ public:
     const MVNPtr<ICampaignBossInfo>& CampaignBossInfo() const noexcept { return bossInfo_; }
     void SetCampaignBossInfo(ICampaignBossInfo* bossInfo) { bossInfo_ = bossInfo; }
 
-    // How deep references may lead while reading: deeper documents are
-    // refused rather than run the stack out.
-    static constexpr int kMaxReadDepth = 2000;
-
 private:
     struct TypeState {
         std::uint32_t lastId = 0;
@@ -148,7 +145,10 @@ private:
         // that no address is reused while the document is built.
         std::unordered_map<const IShared*, std::uint32_t> written;
         std::unordered_map<std::uint32_t, MVNPtr<IShared>> read;
-        std::unordered_map<std::uint32_t, XMLnode> items;  // "ID" to item
+        // "ID" to item, up to the first "ID" that is no number; badId is the
+        // error that one raises when a search reaches it, 0 when none.
+        std::unordered_map<std::uint32_t, XMLnode> items;
+        std::int32_t badId = 0;
         bool indexed = false;
     };
 
@@ -183,7 +183,6 @@ private:
     std::uint32_t lastStreamId_ = 0;
     MVNPtr<IRuntimeBossInfo> missionRegistry_;
     MVNPtr<ICampaignBossInfo> bossInfo_;
-    int depth_ = 0;
 };
 
 }  // namespace mervane

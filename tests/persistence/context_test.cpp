@@ -262,7 +262,6 @@ TEST_F(ContextTest, TheFirstItemOfAnIdCountsAndOtherTablesDoNotDisturbTheIndex)
 {
     parser.create("Winds");
     parser.create("Wind").set_attr("ID", 1).set_attr("Speed", 4.0f).pop();
-    parser.create("Wind").set_attr("ID", "x").set_attr("Speed", 6.0f).pop();
     parser.create("Wind").set_attr("ID", 1).set_attr("Speed", 5.0f).pop();
     parser.create("Wind").set_attr("ID", 3).set_attr("Speed", 7.0f).pop();
     parser.pop().create("Fogs").create("Fog").set_attr("ID", 1).pop().create("Fog").set_attr("ID", 2);
@@ -280,12 +279,67 @@ TEST_F(ContextTest, TheFirstItemOfAnIdCountsAndOtherTablesDoNotDisturbTheIndex)
     EXPECT_FALSE(context.ReadById(2, wind));
 }
 
-TEST_F(ContextTest, AChainDeeperThanTheLimitFailsInsteadOfRunningTheStackOut)
+// An "ID" that is no number stops a table as a search in document order
+// would: IDs before it are found, a lookup that reaches it raises; an empty
+// or missing "ID" is passed over.
+TEST_F(ContextTest, AnIdThatIsNoNumberFailsTheLookupsThatReachIt)
 {
-    parser.create("Winds");
-    const int length = CPersistenceContext::kMaxReadDepth + 10;
-    for (int i = 1; i <= length; ++i)
-        parser.create("Wind").set_attr("ID", i).set_attr("NextID", i + 1).pop();
+    for (const char* bad : {"two", "2x", "-1", "4294967296", " "}) {
+        SCOPED_TRACE(bad);
+        XMLparser parser;
+        parser.create("Objects");
+        const XMLnode root = parser.get_curr_node();
+        parser.create("Winds");
+        parser.create("Wind").set_attr("ID", "").set_attr("Speed", 1.0f).pop();
+        parser.create("Wind").set_attr("Speed", 2.0f).pop();
+        parser.create("Wind").set_attr("ID", 2).set_attr("Speed", 3.0f).pop();
+        parser.create("Wind").set_attr("ID", bad).set_attr("Speed", 4.0f).pop();
+        parser.create("Wind").set_attr("ID", 3).set_attr("Speed", 5.0f).pop();
+        parser.set_curr_node(root);
+
+        CPersistenceContext context(TestRows(), nullptr, parser, root);
+        MVNPtr<IWind> wind;
+        ASSERT_TRUE(context.ReadById(2, wind));
+        EXPECT_FLOAT_EQ(wind->Speed, 3.0f);
+        EXPECT_THROW(context.ReadById(3, wind), _com_error);
+        EXPECT_THROW(context.ReadById(9, wind), _com_error);
+        EXPECT_TRUE(context.ReadById(2, wind)) << "what lies before it still reads";
+    }
+}
+
+// Far deeper than a thread's stack holds: written in the order of first
+// write and read back whole; a deep chain with a bad number at its end fails
+// the read as a shallow one does.
+TEST_F(ContextTest, ChainsDeeperThanTheStackAreWrittenAndReadWhole)
+{
+    constexpr int length = 100000;
+    // Held here, outlived by no context, so that no chain is freed link by link.
+    std::vector<MVNPtr<LinkedWind>> chain(length);
+    for (int i = length - 1; i >= 0; --i)
+        chain[static_cast<std::size_t>(i)] = Wind(static_cast<float>(i), i + 1 < length ? chain[static_cast<std::size_t>(i) + 1] : nullptr);
+    std::vector<MVNPtr<IWind>> read;
+    {
+        CPersistenceContext context(TestRows(), nullptr, parser, root);
+        std::uint32_t id = 0;
+        ASSERT_TRUE(context.WriteOnce(MVNPtr<IWind>(chain.front()), id));
+        EXPECT_EQ(id, 1u);
+    }
+    parser.cd("Winds");
+    ASSERT_EQ(parser.ncount("Wind"), length);
+    parser.set_curr_node(root);
+    {
+        CPersistenceContext context(TestRows(), nullptr, parser, root);
+        MVNPtr<IWind> wind;
+        ASSERT_TRUE(context.ReadById(1, wind));
+        for (; wind; wind = dynamic_cast<LinkedWind&>(*wind).next)
+            read.push_back(wind);
+        wind = nullptr;
+        ASSERT_EQ(read.size(), chain.size());
+        for (int i = 0; i < length; ++i)
+            ASSERT_FLOAT_EQ(read[static_cast<std::size_t>(i)]->Speed, static_cast<float>(i)) << i;
+    }
+
+    parser.cd("Winds").ngoto("Wind", length - 1).set_attr("NextID", "twelve");
     parser.set_curr_node(root);
     CPersistenceContext context(TestRows(), nullptr, parser, root);
     MVNPtr<IWind> wind;

@@ -47,13 +47,6 @@ protected:
         m.MissionGoal->Captured = true;
         ASSERT_TRUE(m.SetPassword("s3cret"));
     }
-
-    std::string SavedDocument(IMission& m)
-    {
-        MVNPtr<Stream> stream = CreateMemoryStream();
-        EXPECT_TRUE(persistor->WriteMissionStream(stream.get(), &m));
-        return dynamic_cast<MemoryStream&>(*stream).Bytes();
-    }
 };
 
 TEST_F(MissionFileTest, AMissionWithoutForcesRoundTrips)
@@ -111,7 +104,7 @@ TEST_F(MissionFileTest, AMissionWithoutForcesRoundTrips)
 
 TEST_F(MissionFileTest, AnEmptyPasswordIsStoredEmptyAndStillLocks)
 {
-    const std::string xml = SavedDocument(*mission);
+    const std::string xml = StreamDocument(*mission);
     EXPECT_EQ(Attribute(xml, "Objects/Missions/Mission", "CS"), "");
     MVNPtr<Stream> stream = CreateMemoryStream();
     stream->Write(xml.data(), xml.size(), nullptr);
@@ -125,7 +118,7 @@ TEST_F(MissionFileTest, AnEmptyPasswordIsStoredEmptyAndStillLocks)
 
 TEST_F(MissionFileTest, TheDocumentHasItsTablesItemsAndAttributesInOrder)
 {
-    const std::string xml = SavedDocument(*mission);
+    const std::string xml = StreamDocument(*mission);
     EXPECT_EQ(Attribute(xml, "", "MissionID"), "1");
     EXPECT_EQ(Children(xml, ""), std::vector<std::string>{"Objects"});
     const std::vector<std::string> tables = Children(xml, "Objects");
@@ -169,9 +162,9 @@ TEST_F(MissionFileTest, TheDocumentHasItsTablesItemsAndAttributesInOrder)
 TEST_F(MissionFileTest, StreamNamesAndDamagedDocuments)
 {
     mission->Title = "new";
-    const std::string current = SavedDocument(*mission);
+    const std::string current = StreamDocument(*mission);
     mission->Title = "old";
-    const std::string older = SavedDocument(*mission);
+    const std::string older = StreamDocument(*mission);
     auto replace = [](std::string text, const std::string& from, const std::string& to) {
         text.replace(text.find(from), from.size(), to);
         return text;
@@ -198,6 +191,13 @@ TEST_F(MissionFileTest, StreamNamesAndDamagedDocuments)
         {"not XML", {CompoundElement::Stream("Talvex_Mission", "<Talvex_Mission")}, nullptr},
         {"a mission ID its table lacks",
          {CompoundElement::Stream("Talvex_Mission", replace(current, "MissionID=\"1\"", "MissionID=\"7\""))}, nullptr},
+        {"an item ID that is no number",
+         {CompoundElement::Stream("Talvex_Mission", replace(current, "<Meteo ID=\"1\"", "<Meteo ID=\"1st\""))},
+         nullptr},
+        {"an empty item ID before the item",
+         {CompoundElement::Stream("Talvex_Mission",
+                                  replace(current, "<Mission ID=\"1\"", "<Mission ID=\"\"/><Mission ID=\"1\""))},
+         "new"},
     };
     for (const Case& c : cases) {
         const std::string file = Path("case.mis");
@@ -342,7 +342,7 @@ TEST_F(MissionFileTest, TheMissionStreamIsReadAndWrittenAtTheStreamsPosition)
 TEST_F(MissionFileTest, RuntimeIdsContinueAfterTheStoredCounter)
 {
     mission->GetRuntimeBossInfo()->LastMissionID = 41;
-    const std::string xml = SavedDocument(*mission);
+    const std::string xml = StreamDocument(*mission);
     EXPECT_EQ(Attribute(xml, "Objects/Missions/Mission", "LastMissionID"), "41");
     MVNPtr<Stream> stream = CreateMemoryStream();
     stream->Write(xml.data(), xml.size(), nullptr);

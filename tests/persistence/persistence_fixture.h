@@ -13,6 +13,7 @@
 #include "persistence/campaign_serializer.h"
 #include "persistence/mission_persistor.h"
 #include "platform/compound_file.h"
+#include "platform/memory_stream.h"
 #include "platform/xml_document.h"
 #include "support/files.h"
 #include "support/temporary_folder.h"
@@ -30,6 +31,22 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return folder / name; }
+
+    // The mission document as a caller's stream gets it, and the mission a
+    // caller's stream holding `document` gives.
+    std::string StreamDocument(IMission& m)
+    {
+        const MVNPtr<Stream> stream = CreateMemoryStream();
+        EXPECT_TRUE(persistor->WriteMissionStream(stream.get(), &m));
+        return dynamic_cast<MemoryStream&>(*stream).Bytes();
+    }
+    MVNPtr<IMission> ReadMission(const std::string& document)
+    {
+        const MVNPtr<Stream> stream = CreateMemoryStream();
+        EXPECT_TRUE(stream->Write(document.data(), document.size(), nullptr));
+        stream->Seek(0, SeekOrigin::Begin, nullptr);
+        return persistor->ReadMissionStream(stream.get());
+    }
 
     // The document a stream of a compound file holds.
     static std::string StreamOf(const std::string& file, const std::string& stream)

@@ -43,14 +43,6 @@ protected:
         EXPECT_TRUE(persistor->WriteMissionStream(stream.get(), mission.get()));
         return dynamic_cast<MemoryStream&>(*stream).Bytes();
     }
-
-    MVNPtr<IMission> ReadMission(const std::string& xml)
-    {
-        MVNPtr<Stream> stream = CreateMemoryStream();
-        stream->Write(xml.data(), xml.size(), nullptr);
-        stream->Seek(0, SeekOrigin::Begin, nullptr);
-        return persistor->ReadMissionStream(stream.get());
-    }
 };
 
 TEST_F(RowsTest, MissionOptionsStandAloneWithTheirPartsInTheirOwnTables)

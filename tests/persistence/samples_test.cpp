@@ -218,10 +218,7 @@ TEST_F(SampleFilesTest, ADocumentThatFailsHalfWayLeavesNothingBehind)
         const std::size_t course = document.rfind("Course=\"");
         ASSERT_NE(course, std::string::npos);
         document[course + 8] = ':';
-        const MVNPtr<Stream> stream = CreateMemoryStream();
-        ASSERT_TRUE(stream->Write(document.data(), document.size(), nullptr));
-        stream->Seek(0, SeekOrigin::Begin, nullptr);
-        EXPECT_FALSE(persistor->ReadMissionStream(stream.get()));
+        EXPECT_FALSE(ReadMission(document));
     }
 }
 
