@@ -70,10 +70,10 @@ CPersistenceContext::~CPersistenceContext() = default;
 // Only the subgroup row makes subgroups, so only its table is searched.
 void CPersistenceContext::ReleaseStrayTargets() noexcept
 {
-    for (auto& [id, object] : types_[static_cast<std::size_t>(Index<ISubGroup>())].read) {
+    types_[static_cast<std::size_t>(Index<ISubGroup>())].read.ForEach([](std::uint32_t, MVNPtr<IShared>& object) {
         auto* subGroup = object ? RememberedCast<CSubGroup>(object.get()) : nullptr;
         if (!subGroup)
-            continue;
+            return;
         MVNPtr<IMission> mission;
         try {
             if (subGroup->Bosses)
@@ -82,23 +82,24 @@ void CPersistenceContext::ReleaseStrayTargets() noexcept
         }
         if (!mission)
             subGroup->ReleaseTargets();
-    }
+    });
 }
 
 void CPersistenceContext::UnbindReadTargets() noexcept
 {
     for (TypeState& state : types_)
-        for (auto& [id, object] : state.read)
+        state.read.ForEach([](std::uint32_t, MVNPtr<IShared>& object) {
             if (auto* target = dynamic_cast<ITargetInfo*>(object.get()))
                 target->Target = nullptr;
+        });
 }
 
 bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held,
                                     std::uint32_t& id)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
-    if (auto found = state.written.find(identity); found != state.written.end()) {
-        id = found->second;
+    if (const std::uint32_t* found = state.written.Find(identity)) {
+        id = *found;
         return true;
     }
     const RowRegistry::Entry& entry = rows_.At(index);
@@ -116,7 +117,7 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
     const std::uint32_t newId = ++state.lastId;
     // Recorded before the row runs, so a reference back to the object (a
     // cycle) finds its ID instead of writing it again.
-    state.written.emplace(identity, newId);
+    state.written.Add(identity, newId);
     held_.push_back(held);
     parser_.set_attr("ID", static_cast<std::int32_t>(newId));
     // References lead from row to row without bound: a long chain goes on
@@ -144,27 +145,27 @@ bool CPersistenceContext::FindItem(int index, std::uint32_t id, XMLnode& item)
                     return;
                 std::uint32_t itemId = 0;
                 state.badId = TryParseULong(text, itemId);
-                if (!state.badId)
-                    state.items.emplace(itemId, parser_.get_curr_node());  // the first one counts
+                if (!state.badId && !state.items.Find(itemId))  // the first one counts
+                    state.items.Add(itemId, parser_.get_curr_node());
             });
         }
     }
-    const auto found = state.items.find(id);
-    if (found == state.items.end()) {
+    const XMLnode* found = state.items.Find(id);
+    if (!found) {
         // A search in document order would have met the bad "ID" first.
         if (state.badId)
             throw _com_error(state.badId);
         return false;
     }
-    item = found->second;
+    item = *found;
     return true;
 }
 
 bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
-    if (auto cached = state.read.find(id); cached != state.read.end()) {
-        found = cached->second;
+    if (const MVNPtr<IShared>* cached = state.read.Find(id)) {
+        found = *cached;
         return true;
     }
     XMLnode item;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/flat_table.h"
 #include "mervane/core/ptr.h"
 #include "mervane/interfaces.h"
 #include "mervane/platform/com_error.h"
@@ -143,11 +144,11 @@ private:
         bool tableLooked = false;
         // Written objects by identity; the context holds them (held_) so
         // that no address is reused while the document is built.
-        std::unordered_map<const IShared*, std::uint32_t> written;
-        std::unordered_map<std::uint32_t, MVNPtr<IShared>> read;
+        FlatTable<const IShared*, std::uint32_t> written;
+        FlatTable<std::uint32_t, MVNPtr<IShared>> read;
         // "ID" to item, up to the first "ID" that is no number; badId is the
         // error that one raises when a search reaches it, 0 when none.
-        std::unordered_map<std::uint32_t, XMLnode> items;
+        FlatTable<std::uint32_t, XMLnode> items;
         std::int32_t badId = 0;
         bool indexed = false;
     };
