@@ -1,0 +1,88 @@
+#include "core/flat_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace mervane {
+namespace {
+
+// Numbers are their own home below the capacity and spread above it: dense
+// runs, multiples of every power of two, negatives and the extremes all
+// stay reachable while the table grows under them.
+TEST(FlatTableTest, NumbersAgreeWithAModel)
+{
+    std::vector<std::int32_t> keys;
+    for (std::int32_t i = 1; i <= 3000; ++i)
+        keys.push_back(i);
+    for (std::int32_t shift = 4; shift < 31; ++shift)
+        for (std::int32_t k = 1; k <= 40; ++k)
+            keys.push_back(static_cast<std::int32_t>((std::int64_t{k} << shift) & 0x7fffffff));
+    for (std::int32_t i = 1; i <= 500; ++i)
+        keys.push_back(-i * 977);
+    keys.push_back(std::numeric_limits<std::int32_t>::min());
+    keys.push_back(std::numeric_limits<std::int32_t>::max());
+    keys.push_back(0);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(11));
+
+    FlatTable<std::int32_t, std::int64_t> table;
+    std::map<std::int32_t, std::int64_t> model;
+    std::mt19937 random(5);
+    for (std::int32_t key : keys) {
+        if (model.count(key) == 0) {
+            table.Add(key, std::int64_t{key} * 3);
+            model.emplace(key, std::int64_t{key} * 3);
+        }
+        const std::int32_t probe = keys[random() % keys.size()];
+        const std::int64_t* found = table.Find(probe);
+        const auto expected = model.find(probe);
+        ASSERT_EQ(found != nullptr, expected != model.end()) << probe;
+        if (found) {
+            ASSERT_EQ(*found, expected->second);
+        }
+    }
+    std::size_t visited = 0;
+    table.ForEach([&](std::int32_t key, std::int64_t value) {
+        ++visited;
+        EXPECT_EQ(model.at(key), value);
+    });
+    EXPECT_EQ(visited, model.size());
+}
+
+// Keyed by identity the table holds one reference to each key and value,
+// the empty key included, and gives them back when it goes.
+TEST(FlatTableTest, IdentityKeysHoldTheirObjects)
+{
+    std::vector<MVNPtr<IShared>> objects;
+    for (int i = 0; i < 300; ++i)
+        objects.push_back(MakeInstance<IShared>());
+    {
+        FlatTable<MVNPtr<IShared>, MVNPtr<IShared>> table;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            table.Add(objects[i], objects[(i + 1) % objects.size()]);
+        table[MVNPtr<IShared>()] = objects[0];
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const MVNPtr<IShared>* value = table.Find(objects[i].get());
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->get(), objects[(i + 1) % objects.size()].get());
+        }
+        EXPECT_EQ(table.Find(nullptr)->get(), objects[0].get());
+        EXPECT_EQ(objects[1]->GetRef(), 3);  // ours, as key, as value
+        EXPECT_EQ(objects[0]->GetRef(), 4);  // also the empty key's value
+
+        FlatTable<MVNPtr<IShared>, MVNPtr<IShared>> moved(std::move(table));
+        EXPECT_EQ(table.Find(objects[1].get()), nullptr);
+        EXPECT_NE(moved.Find(objects[1].get()), nullptr);
+        EXPECT_EQ(objects[1]->GetRef(), 3);
+    }
+    for (const MVNPtr<IShared>& object : objects)
+        EXPECT_EQ(object->GetRef(), 1);
+}
+
+}  // namespace
+}  // namespace mervane
