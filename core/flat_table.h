@@ -100,21 +100,17 @@ private:
             return key;
     }
 
-    // Addresses: Fibonacci hashing, whose high bits spread aligned
-    // addresses. Numbers below the capacity are their own home, so the
-    // dense IDs of a document sit in order and a walk through them reads
-    // the table in order; higher bits are spread the Fibonacci way.
+    // Fibonacci hashing: the high bits of the product spread aligned
+    // addresses and runs of numbers alike. (Numbers as their own home kept
+    // dense IDs in order, but IDs with gaps piled up into long probe runs.)
     static std::size_t Home(Probe probe, unsigned shift) noexcept
     {
-        constexpr std::uint64_t kFibonacci = 0x9E3779B97F4A7C15;
-        if constexpr (std::is_pointer_v<Probe>) {
-            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(probe) * kFibonacci) >> shift);
-        } else {
-            const auto bits = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<Probe>>(probe));
-            const unsigned width = 64 - shift;  // log2 of the capacity
-            const std::uint64_t high = bits >> width;
-            return static_cast<std::size_t>((bits ^ ((high * kFibonacci) >> shift)) & ((std::uint64_t{1} << width) - 1));
-        }
+        std::uint64_t bits;
+        if constexpr (std::is_pointer_v<Probe>)
+            bits = reinterpret_cast<std::uintptr_t>(probe);
+        else
+            bits = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<Probe>>(probe));
+        return static_cast<std::size_t>((bits * std::uint64_t{0x9E3779B97F4A7C15}) >> shift);
     }
     std::size_t Next(std::size_t i) const noexcept { return (i + 1) & (slots_.size() - 1); }
 

@@ -12,9 +12,8 @@
 namespace mervane {
 namespace {
 
-// Numbers are their own home below the capacity and spread above it: dense
-// runs, multiples of every power of two, negatives and the extremes all
-// stay reachable while the table grows under them.
+// Dense runs, multiples of every power of two, negatives and the extremes
+// all stay reachable while the table grows under them.
 TEST(FlatTableTest, NumbersAgreeWithAModel)
 {
     std::vector<std::int32_t> keys;
