@@ -13,19 +13,6 @@ namespace mervane {
 
 namespace {
 
-// Puts the cursor back where the caller had it, on every way out.
-class KeepPosition {
-public:
-    explicit KeepPosition(XMLparser& parser) : parser_(parser), node_(parser.get_curr_node()) {}
-    KeepPosition(const KeepPosition&) = delete;
-    KeepPosition& operator=(const KeepPosition&) = delete;
-    ~KeepPosition() { parser_.set_curr_node(node_); }
-
-private:
-    XMLparser& parser_;
-    XMLnode node_;
-};
-
 bool CopyAll(Stream& from, std::string& bytes)
 {
     std::uint64_t size = 0;
@@ -108,10 +95,10 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
         parser_.set_curr_node(root_);
         if (!EnterChild(parser_, entry.table.c_str()))
             parser_.create(entry.table.c_str());
-        state.table = parser_.get_curr_node();
+        state.table = CurrentElement(parser_);
         state.tableLooked = true;
     } else {
-        parser_.set_curr_node(state.table);
+        MoveTo(parser_, state.table);
     }
     parser_.create(entry.item.c_str());
     const std::uint32_t newId = ++state.lastId;
@@ -128,7 +115,7 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
     return true;
 }
 
-bool CPersistenceContext::FindItem(int index, std::uint32_t id, XMLnode& item)
+bool CPersistenceContext::FindItem(int index, std::uint32_t id, XmlElement& item)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
     if (!state.indexed) {
@@ -146,11 +133,11 @@ bool CPersistenceContext::FindItem(int index, std::uint32_t id, XMLnode& item)
                 std::uint32_t itemId = 0;
                 state.badId = TryParseULong(text, itemId);
                 if (!state.badId && !state.items.Find(itemId))  // the first one counts
-                    state.items.Add(itemId, parser_.get_curr_node());
+                    state.items.Add(itemId, CurrentElement(parser_));
             });
         }
     }
-    const XMLnode* found = state.items.Find(id);
+    const XmlElement* found = state.items.Find(id);
     if (!found) {
         // A search in document order would have met the bad "ID" first.
         if (state.badId)
@@ -168,12 +155,12 @@ bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>&
         found = *cached;
         return true;
     }
-    XMLnode item;
+    XmlElement item;
     if (!FindItem(index, id, item))
         return false;
     const RowRegistry::Entry& entry = rows_.At(index);
     KeepPosition keep(parser_);
-    parser_.set_curr_node(item);
+    MoveTo(parser_, item);
     MVNPtr<IShared> made;
     if (entry.create)
         made = entry.create(*this, id);
@@ -187,7 +174,7 @@ bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>&
         made = nullptr;
     }
     if (typed && entry.fill) {
-        parser_.set_curr_node(item);
+        MoveTo(parser_, item);
         bool filled = false;
         WithStackRoom([&] { filled = entry.fill(*this, typed, id); });
         if (!filled) {
