@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -143,6 +144,70 @@ private:
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
     unsigned shift_ = 64;
+};
+
+// Values by a document's "ID". The IDs of a table are mostly 1, 2, 3 ... in
+// the order they are read, so those sit in an array by number, read in
+// order; the rest (a damaged or hand-made file) go to a flat table. The
+// array never grows past four slots per entry, whatever the IDs.
+template <class Value>
+class IdTable {
+public:
+    Value* Find(std::uint32_t id) noexcept
+    {
+        if (id < dense_.size() && dense_[id].used)
+            return &dense_[id].value;
+        return sparse_.Find(id);
+    }
+
+    // Adds an entry for an ID the table lacks. Throws std::bad_alloc, the
+    // table unchanged, when it cannot grow.
+    Value& Add(std::uint32_t id, Value value)
+    {
+        const std::uint64_t bound = 4 * (std::uint64_t{count_} + 17);
+        if (id >= bound)
+            return Counted(sparse_.Add(id, std::move(value)));
+        if (id >= dense_.size())
+            dense_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+                std::max<std::uint64_t>(std::uint64_t{id} + 1, 2 * std::uint64_t{dense_.size()}), bound)));
+        Entry& entry = dense_[id];
+        entry.value = std::move(value);
+        entry.used = true;
+        return Counted(entry.value);
+    }
+
+    // The entry of `id`, added with an empty value when missing.
+    Value& operator[](std::uint32_t id)
+    {
+        if (Value* found = Find(id))
+            return *found;
+        return Add(id, Value());
+    }
+
+    template <class Visit>
+    void ForEach(Visit visit)
+    {
+        for (std::size_t id = 0; id < dense_.size(); ++id)
+            if (dense_[id].used)
+                visit(static_cast<std::uint32_t>(id), dense_[id].value);
+        sparse_.ForEach(visit);
+    }
+
+private:
+    struct Entry {
+        bool used = false;
+        Value value{};
+    };
+
+    Value& Counted(Value& added) noexcept
+    {
+        ++count_;
+        return added;
+    }
+
+    std::vector<Entry> dense_;
+    FlatTable<std::uint32_t, Value> sparse_;
+    std::uint32_t count_ = 0;
 };
 
 }  // namespace mervane

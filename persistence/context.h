@@ -146,10 +146,10 @@ private:
         // Written objects by identity; the context holds them (held_) so
         // that no address is reused while the document is built.
         FlatTable<const IShared*, std::uint32_t> written;
-        FlatTable<std::uint32_t, MVNPtr<IShared>> read;
+        IdTable<MVNPtr<IShared>> read;
         // "ID" to item, up to the first "ID" that is no number; badId is the
         // error that one raises when a search reaches it, 0 when none.
-        FlatTable<std::uint32_t, XmlElement> items;
+        IdTable<XmlElement> items;
         std::int32_t badId = 0;
         bool indexed = false;
     };

@@ -83,5 +83,40 @@ TEST(FlatTableTest, IdentityKeysHoldTheirObjects)
         EXPECT_EQ(object->GetRef(), 1);
 }
 
+// IDs in order, IDs far ahead that the array later grows over, repeats of a
+// gap and the largest ID: every one is found, once, through either part.
+TEST(IdTableTest, AgreesWithAModel)
+{
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = 200; id < 260; ++id)
+        ids.push_back(id);  // ahead of the array, which reaches them later
+    for (std::uint32_t id = 1; id <= 2000; ++id)
+        ids.push_back(id % 7 == 3 ? id * 5 : id);
+    for (std::uint32_t k = 0; k < 32; ++k)
+        ids.push_back(std::uint32_t{1} << k);
+    ids.push_back(std::numeric_limits<std::uint32_t>::max());
+    ids.push_back(0);
+
+    IdTable<std::int64_t> table;
+    std::map<std::uint32_t, std::int64_t> model;
+    for (std::uint32_t id : ids) {
+        if (model.count(id) == 0) {
+            table[id] = std::int64_t{id} + 1;
+            model.emplace(id, std::int64_t{id} + 1);
+        }
+        for (std::uint32_t probe : {id, id + 1, id * 3, std::uint32_t{225}}) {
+            const std::int64_t* found = table.Find(probe);
+            const auto expected = model.find(probe);
+            ASSERT_EQ(found != nullptr, expected != model.end()) << probe;
+            if (found) {
+                ASSERT_EQ(*found, expected->second);
+            }
+        }
+    }
+    std::map<std::uint32_t, std::int64_t> visited;
+    table.ForEach([&](std::uint32_t id, std::int64_t value) { EXPECT_TRUE(visited.emplace(id, value).second); });
+    EXPECT_EQ(visited, model);
+}
+
 }  // namespace
 }  // namespace mervane
