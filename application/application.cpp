@@ -14,6 +14,25 @@
 
 namespace mervane {
 
+namespace {
+
+// The library's exit code: gives back what the library-wide pointers still
+// hold, and nothing more. The objects live on with the references their
+// creation took, in holders that are never destroyed, so a host's global
+// released before or after this finds everything it reaches intact.
+struct ReleaseAtExit {
+    ~ReleaseAtExit()
+    {
+        ReleaseWorldService();
+        ReleaseWorld();
+        ReleaseApplicationCustomData();
+    }
+};
+
+const ReleaseAtExit releaseAtExit;
+
+}  // namespace
+
 CApplication::~CApplication() = default;
 
 bool CApplication::FinalConstruct()

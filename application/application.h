@@ -15,7 +15,9 @@ public:
     ~CApplication() override;
 
     bool FinalConstruct() override;
-    // Gives back the library's own references to the process-wide objects.
+    // Clears the library-wide pointers to the process-wide objects and
+    // nothing more: a second application, or the host, goes on using what
+    // it holds, and a new application gets new ones.
     void FinalRelease() override;
 
     MVNPtr<ICampaign> CreateCampaign() override;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/process_wide.h"
 #include "forces/custom_plane_data.h"
 #include "handbook/country_specification.h"
 #include "handbook/payload_specification.h"
@@ -27,10 +28,10 @@ constexpr const char* kRoot = "MECustom";
 constexpr std::int32_t kAircraftTaskCategory = 2;
 constexpr std::int32_t kCollectingTaskId = 15;
 
-MVNPtr<IApplicationCustomData>& Global()
+ProcessWide<IApplicationCustomData>& Instances()
 {
-    static MVNPtr<IApplicationCustomData> global;
-    return global;
+    static ProcessWide<IApplicationCustomData>& instances = ProcessWide<IApplicationCustomData>::Make();
+    return instances;
 }
 
 enum class FileState { Loaded, Missing, Unusable };
@@ -442,18 +443,17 @@ bool CApplicationCustomData::RemoveCustomPayload(const std::string& planeClsid, 
 
 MVNPtr<IApplicationCustomData> GetApplicationCustomData()
 {
-    if (!Global()) {
-        // The global keeps it; the creator's reference is not needed.
-        MVNPtr<IApplicationCustomData> made(CreateInstance<CApplicationCustomData>(), adopt);
-        Global() = made;
-    }
-    return Global();
+    return Instances().GetOrCreate([] { return CreateInstance<CApplicationCustomData>(); });
 }
 
 void ReleaseApplicationCustomData()
 {
-    // Moved out first: the object's teardown may look at the global.
-    MVNPtr<IApplicationCustomData> released = std::move(Global());
+    Instances().Clear();
+}
+
+void ReleaseEveryApplicationCustomData()
+{
+    Instances().ReleaseAll();
 }
 
 bool CopyCountrySpecifications(ICountrySpecifications* source, ICountrySpecifications** copy)

@@ -44,9 +44,15 @@ private:
 // The process-wide custom data, made on first use; never empty.
 MVNPtr<IApplicationCustomData> GetApplicationCustomData();
 
-// Gives back the library's reference and clears it, as the application does
-// when it goes; a later GetApplicationCustomData makes a new one.
+// Gives back the library-wide reference and clears it, as the application
+// does when it goes. The object lives on, kept by the reference its
+// creation took; a later GetApplicationCustomData makes a new one.
 void ReleaseApplicationCustomData();
+
+// Also gives back the reference each creation took, so custom data nobody
+// else holds is freed: how a process that wants everything back (the tests,
+// around each test) starts afresh.
+void ReleaseEveryApplicationCustomData();
 
 // A new list of the same countries in the same order, handed out with one
 // reference; false when either pointer is null.

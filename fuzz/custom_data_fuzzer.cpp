@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input = FileBytes();
     const bool ours = IsCustomDocument(input);
 
-    ReleaseApplicationCustomData();
+    ReleaseEveryApplicationCustomData();
     const MVNPtr<IApplicationCustomData> custom = GetApplicationCustomData();
     const bool loaded = custom->LoadCustomData(CustomFile());
     Require(!loaded || ours, "a file that is no custom data loaded");
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(FileBytes() == input, "a file that is no custom data was written over");
     } else {
         Require(allies && saved, "a writer failed on a custom data file");
-        ReleaseApplicationCustomData();
+        ReleaseEveryApplicationCustomData();
         const MVNPtr<IApplicationCustomData> again = GetApplicationCustomData();
         again->LoadCustomData(CustomFile());
         Require(bool(plane->GetCustomPayloads(strike.get())->Find("{fuzz}")), "the saved payload did not read back");
@@ -164,6 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(plane->RemoveCustomPayload(strike.get(), plane->GetCustomPayloads(strike.get())->Find("{fuzz}").get()),
                 "the saved payload could not be removed");
     }
-    ReleaseApplicationCustomData();
+    ReleaseEveryApplicationCustomData();
     return 0;
 }

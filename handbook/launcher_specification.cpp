@@ -11,18 +11,7 @@ bool CLauncherSpecification::FinalConstruct()
     Weight = 0.0f;
     drawElements_ = MakeInstance<CLauncherElementSpecifications>();
     requiredDevices_ = MVNPtr<IWorldObjectSpecifications>(CreateWorldObjectSpecifications(), adopt);
-    Specification = static_cast<ILauncherSpecification*>(this);
-    // Give back the reference the line above took: the launcher's count is
-    // what its holders hold, so it can still reach 0.
-    IShared::Release();
     return true;
-}
-
-void CLauncherSpecification::FinalRelease()
-{
-    // Teardown has parked the count, so dropping the uncounted
-    // self-reference here cannot start teardown again.
-    Specification.Reset();
 }
 
 MVNPtr<IWorldObjectSpecifications> CLauncherSpecification::GetRequiredDevices()

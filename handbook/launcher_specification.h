@@ -7,11 +7,10 @@
 
 namespace mervane {
 
-// A weapon launcher. It is also a world object whose specification is the
-// launcher itself, so a target or a stored mission can name it like any
-// other world object. That self-reference is not counted (a counted one
-// would keep every launcher alive for ever), so Specification must never be
-// reassigned on a launcher.
+// A weapon launcher. It is also a world object, so a target or a stored
+// mission can name it like any other; its Specification stays empty (the
+// launcher is its own specification, and a member naming itself would keep
+// it alive for ever), and callers may set it like any other member.
 class CLauncherSpecification : public IWorldObjectSpecificationImpl<ILauncherSpecification>,
                                public IWorldObject,
                                public IWorldTypeIDKeeper,
@@ -20,7 +19,6 @@ public:
     ~CLauncherSpecification() override;
 
     bool FinalConstruct() override;
-    void FinalRelease() override;
 
     MVNPtr<IWorldObjectSpecifications> GetRequiredDevices() override;
     std::string GetTextureName() override;

@@ -8,8 +8,13 @@ namespace mervane {
 MVNPtr<IWLService> GetWorldService();
 
 // Gives back the library's global reference and clears it, as the
-// application does when it goes. The service itself lives on until the
-// process ends; a later GetWorldService makes a new one.
+// application does when it goes. The service itself lives on, kept by the
+// reference its creation took; a later GetWorldService makes a new one.
 void ReleaseWorldService();
+
+// Also gives back the reference each creation by GetWorldService took, so
+// a service nobody else holds is freed: how a process that wants
+// everything back (the tests, around each test) starts afresh.
+void ReleaseEveryWorldService();
 
 }  // namespace mervane

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
+#include "core/process_wide.h"
 #include "handbook/clsid_table.h"
 #include "handbook/group_logic_registration.h"
 #include "world/land_object.h"
@@ -128,18 +129,10 @@ typename Map::mapped_type GetOrCreate(Map& map, K* object)
     return list;
 }
 
-// The library's global reference, and the reference each creation took,
-// which keeps that service alive until the process ends. Both are given
-// back at exit.
-struct WorldServiceGlobals {
-    MVNPtr<IWLService> current;
-    std::vector<MVNPtr<IWLService>> created;
-};
-
-WorldServiceGlobals& Globals()
+ProcessWide<IWLService>& Services()
 {
-    static WorldServiceGlobals globals;
-    return globals;
+    static ProcessWide<IWLService>& services = ProcessWide<IWLService>::Make();
+    return services;
 }
 
 }  // namespace
@@ -177,7 +170,7 @@ bool CWorldService::FinalConstruct()
     storage_ = std::make_unique<HandBookStorage>();
     // Published before anything else is made, so whatever the steps below
     // create finds this service rather than making another.
-    Globals().current = static_cast<IWLService*>(this);
+    Services().Publish(static_cast<IWLService*>(this));
 
     skills_ = MakeInstance<CSkills>();
     cars_ = MakeInstance<CUnitSpecifications>();
@@ -561,18 +554,17 @@ IWLService* CreateWorldService()
 
 MVNPtr<IWLService> GetWorldService()
 {
-    WorldServiceGlobals& globals = Globals();
-    if (!globals.current) {
-        MVNPtr<IWLService> created(CreateWorldService(), adopt);
-        globals.current = created;
-        globals.created.push_back(std::move(created));
-    }
-    return globals.current;
+    return Services().GetOrCreate(&CreateWorldService);
 }
 
 void ReleaseWorldService()
 {
-    Globals().current.Reset();
+    Services().Clear();
+}
+
+void ReleaseEveryWorldService()
+{
+    Services().ReleaseAll();
 }
 
 }  // namespace mervane

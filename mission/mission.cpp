@@ -188,10 +188,15 @@ bool CMission::SetPassword(std::string password)
 {
     if (!IsStorablePassword(password))
         return false;
+    RestorePassword(std::move(password));
+    return true;
+}
+
+void CMission::RestorePassword(std::string password)
+{
     password_ = std::move(password);
     locked_ = true;
     readOnly_ = true;
-    return true;
 }
 
 std::string CMission::GetPassword()

@@ -35,6 +35,9 @@ public:
     // Refuses, changing nothing, a password whose stored form could not be
     // written or read back.
     bool SetPassword(std::string password) override;
+    // A stored password as it stands, the check left out: a loaded mission
+    // is always locked, whatever a hand-edited file holds.
+    void RestorePassword(std::string password);
     bool MergeGroups(IMission* other) override;
     bool Clear() override;
     MVNPtr<ILandObject> GetLandObjectByCLSID(std::string clsid, std::int32_t worldID) override;

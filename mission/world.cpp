@@ -1,6 +1,6 @@
 #include "mission/world.h"
 
-#include "handbook/service.h"
+#include "core/process_wide.h"
 #include "mission/campaign.h"
 #include "mission/statistics.h"
 #include "world/services.h"
@@ -9,24 +9,16 @@ namespace mervane {
 
 namespace {
 
-// Shuts the world down at exit too, so nothing it reaches outlives the
-// process's leak check.
-struct WorldGlobal {
-    ~WorldGlobal() { ReleaseWorld(); }
-
-    MVNPtr<CWorld> world;
-};
-
-WorldGlobal& Global()
+ProcessWide<CWorld>& Worlds()
 {
-    static WorldGlobal global;
-    return global;
+    static ProcessWide<CWorld>& worlds = ProcessWide<CWorld>::Make();
+    return worlds;
 }
 
 // How the elements below reach the mission being played; never makes a world.
 MVNPtr<IMission> PlayedMission()
 {
-    const MVNPtr<CWorld> world = Global().world;
+    const MVNPtr<CWorld> world = Worlds().Current();
     if (!world || !world->GetCurrentStage())
         return {};
     return world->GetMission();
@@ -38,7 +30,7 @@ CWorld::~CWorld() = default;
 
 bool CWorld::FinalConstruct()
 {
-    Global().world = this;
+    Worlds().Publish(this);
     stage_ = MakeInstance<CStage>();
     InstallCurrentMissionSource(&PlayedMission);
     return true;
@@ -59,6 +51,8 @@ void CWorld::SetMission(IMission* mission)
     if (!mission || !stage_)
         return;
     mission->World = static_cast<IWorld*>(this);
+    if (stage_->GetMission().get() == mission)
+        return;
     if (BelongsToCampaign(stage_.get()))
         Replace(MakeInstance<CStage>());
     stage_->SetMission(mission);
@@ -133,21 +127,21 @@ void CWorld::Shutdown()
 
 MVNPtr<IWorld> GetWorld()
 {
-    // The handbook's globals are made first so that they are destroyed
-    // after this one: the world's exit-time release still reaches them.
-    GetWorldService();
-    if (!Global().world)
-        PtrBase::release(static_cast<IWorld*>(CreateInstance<CWorld>()));
-    return Global().world;
+    return Worlds().GetOrCreate([] { return CreateInstance<CWorld>(); });
 }
 
 void ReleaseWorld()
 {
-    const MVNPtr<CWorld> world = std::move(Global().world);
-    if (!world)
+    if (!Worlds().Current())
         return;
     InstallCurrentMissionSource(nullptr);
-    world->Shutdown();
+    Worlds().Clear();
+}
+
+void ReleaseEveryWorld()
+{
+    InstallCurrentMissionSource(nullptr);
+    Worlds().ReleaseAll([](CWorld& world) { world.Shutdown(); });
 }
 
 }  // namespace mervane

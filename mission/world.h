@@ -16,8 +16,9 @@ public:
 
     MVNPtr<IShared> CreateNetPlayer() override;
     MVNPtr<IMission> GetMission() override;
-    // A stage of a campaign keeps its mission: the mission then gets a fresh
-    // stage of its own, which becomes current.
+    // A stage of a campaign keeps its mission: another mission gets a fresh
+    // stage of its own, which becomes current. The current stage's own
+    // mission stays where it is.
     void SetMission(IMission* mission) override;
     MVNPtr<IStage> GetCurrentStage() override;
     void SetCurrentStage(IStage* stage) override;
@@ -28,8 +29,8 @@ public:
     bool SetRequestCallback(RequestCallback function, void* context) override;
     bool SetPlayerEventCallback(PlayerEventCallback function, void* context) override;
 
-    // Lets go of the current stage, which breaks the loop world, stage,
-    // mission, world. The world is unusable afterwards.
+    // Lets go of the current stage and the host's callbacks, which breaks
+    // the loop world, stage, mission, world. The world is unusable afterwards.
     void Shutdown();
 
 private:
@@ -45,9 +46,15 @@ private:
 // The process-wide world, made on first use; never empty.
 MVNPtr<IWorld> GetWorld();
 
-// Gives back the library's reference and shuts the world down, as the
-// application does when it goes (and the library at exit). A later GetWorld
-// makes a new one.
+// Gives back the library-wide reference and clears it, as the application
+// does when it goes. Whoever still holds the world goes on using it in full;
+// the reference its creation took keeps it alive. A later GetWorld makes a
+// new one.
 void ReleaseWorld();
+
+// Also shuts down every world GetWorld made and gives back the reference
+// its creation took, so a world nobody else holds is freed: how a process
+// that wants everything back (the tests, around each test) starts afresh.
+void ReleaseEveryWorld();
 
 }  // namespace mervane

@@ -119,8 +119,8 @@ bool IsOfKind(CategoryKind kind, IShared* object)
 const CategoryEntry* ChooseKind(KindTable table, IWorldObject& object)
 {
     IShared* self = &object;
-    const MVNPtr<ICategories> categories = object.Specification->GetCategories();
-    if (categories) {
+    const MVNPtr<IWorldObjectSpecification> specification = object.Specification;
+    if (const MVNPtr<ICategories> categories = specification ? specification->GetCategories() : nullptr) {
         for (const CategoryEntry& entry : table)
             if (categories->Find(entry.clsid) && IsOfKind(entry.kind, self))
                 return &entry;

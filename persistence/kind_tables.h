@@ -36,8 +36,8 @@ bool IsOfKind(CategoryKind kind, IShared* object);
 // specification lists none of them (a group, a target point, a land object
 // filed under a category of its own) takes the entry of its own type, so a
 // save never loses an object it reaches. Null when the table has no entry
-// for the object's type. Raises _com_error(1) for an object without
-// specification.
+// for the object's type. An object without specification (a launcher, or
+// one whose specification a caller cleared) is filed by its type alone.
 const CategoryEntry* ChooseKind(KindTable table, IWorldObject& object);
 
 }  // namespace mervane

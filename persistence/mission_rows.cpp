@@ -103,9 +103,10 @@ bool FillMission(CPersistenceContext& context, IMission& mission, std::uint32_t)
         .get_attr("MapPositionRight", mission.MapPositionRight)
         .get_attr("MapPositionBottom", mission.MapPositionBottom);
     // Always, an empty password included: a loaded mission starts locked.
+    // CreateMission made it.
     std::string password;
     ScramblePassword(parser.get_attr_str("CS"), &password);
-    mission.SetPassword(password);
+    static_cast<CMission&>(mission).RestorePassword(std::move(password));
     return true;
 }
 

@@ -280,11 +280,10 @@ MVNPtr<IPayloadSpecification> CreatePayload(CPersistenceContext& context, std::u
 bool WriteLauncher(CPersistenceContext& context, ILauncherSpecification& launcher, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
-    const MVNPtr<IWorldObjectSpecification> specification = MVNPtr<IWorldObject>(&launcher)->Specification;
-    if (!specification->CLSID.empty())
-        parser.set_attr("CLSID", specification->CLSID);
+    if (!launcher.CLSID.empty())
+        parser.set_attr("CLSID", launcher.CLSID);
     else
-        parser.set_attr("Name", specification->Name);
+        parser.set_attr("Name", launcher.Name);
     return true;
 }
 

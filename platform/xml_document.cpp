@@ -102,6 +102,22 @@ void Destroy(pugi::xml_node top)
     top.parent().remove_child(top);
 }
 
+// Calls `visit` for every node below `top` in document order, without
+// recursion; `visit` may remove the node it is given when that has no
+// children.
+template <class Visit>
+void ForEachNode(pugi::xml_node top, Visit visit)
+{
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        pugi::xml_node next = node.first_child();
+        for (pugi::xml_node up = node; up != top && !next; up = up.parent())
+            next = up.next_sibling();
+        visit(node);
+        node = next;
+    }
+}
+
 }  // namespace
 
 // The nodes of one document tree, the elements taken out of it, and the
@@ -110,18 +126,16 @@ class XmlTree {
 public:
     XmlTree() { AddLimbo(); }
 
-    // Parses checked UTF-8 text, which the tree keeps as the storage of its
-    // names and values; false when it is not one well-formed element tree.
+    // Parses checked text, which the tree keeps as the storage of its names
+    // and values; false when it is not one well-formed element tree.
     bool Parse(XmlText text)
     {
         buffer = std::move(text.bytes);
-        const bool references = text.references;
-        pugi::xml_parse_result result =
-            doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
-        int elements = 0;
-        for (pugi::xml_node child : doc.children())
-            elements += child.type() == pugi::node_element;
-        bool ok = result && elements == 1 && (!references || Tidy());
+        bool ok = EndsWithMarkup(buffer.view()) && (!text.stray_ampersands || AmpersandsAreLiteral(buffer.view()));
+        ok = ok && doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8) &&
+             HasOneElementOnly();
+        if (ok && text.blank_references)
+            DropBlankText();
         if (!ok) {
             doc.reset();
             buffer.clear();
@@ -181,30 +195,66 @@ public:
     std::uint64_t attributes = 0;
 
 private:
-    // Character references are all that can make what the bytes were
-    // checked for, so this runs only for text that has them: text that is
-    // not UTF-8 (a reference past U+10FFFF or to a surrogate) fails the
-    // load. And the parser drops whitespace-only text, but not when written
-    // as references ("&#10;"): drop that too, so that a saved document loads
-    // back the same.
-    bool Tidy()
+    // Text beside the document element takes a fragment's parse to show:
+    // a document's parse skips it. Only comments, processing instructions
+    // and the document type may stand there, and white space.
+    static constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
+
+    // A fragment's parse loses its last character, which in a document is
+    // the end of markup unless text follows the document element.
+    static bool EndsWithMarkup(std::string_view text)
     {
-        pugi::xml_node node = doc.first_child();
-        while (node) {
-            pugi::xml_node next = node.first_child();
-            for (pugi::xml_node up = node; up && !next; up = up.parent())
-                next = up.next_sibling();
-            if (!IsValidUtf8(node.name()) || !IsValidUtf8(node.value()))
+        const std::size_t last = text.find_last_not_of(" \t\r\n");
+        return last != std::string_view::npos && text[last] == '>';
+    }
+
+    bool HasOneElementOnly() const
+    {
+        int elements = 0;
+        for (pugi::xml_node child : doc.children()) {
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
                 return false;
-            for (pugi::xml_attribute attribute : node.attributes())
-                if (!IsValidUtf8(attribute.name()) || !IsValidUtf8(attribute.value()))
+            elements += child.type() == pugi::node_element;
+        }
+        return elements == 1;
+    }
+
+    // Whether every '&' that is no reference stands where the parser takes
+    // it as plain text: a parse of a copy, with references left as written,
+    // shows the text and attribute values where it would not.
+    static bool AmpersandsAreLiteral(std::string_view text)
+    {
+        ByteBuffer copy(text);
+        pugi::xml_document raw;
+        if (!raw.load_buffer_inplace(copy.data(), copy.size(), kParseOptions & ~pugi::parse_escapes,
+                                     pugi::encoding_utf8))
+            return false;
+        auto references_only = [](std::string_view value) {
+            for (std::size_t at = value.find('&'); at != std::string_view::npos; at = value.find('&', at + 1))
+                if (ReferenceLength(value.substr(at)) == 0)
                     return false;
+            return true;
+        };
+        bool sound = true;
+        ForEachNode(raw, [&](pugi::xml_node node) {
+            if (node.type() == pugi::node_pcdata)
+                sound = sound && references_only(node.value());
+            for (pugi::xml_attribute attribute : node.attributes())
+                sound = sound && references_only(attribute.value());
+        });
+        return sound;
+    }
+
+    // The parser drops whitespace-only text, but not when written as
+    // references ("&#10;"): drop that too, so that a saved document loads
+    // back the same.
+    void DropBlankText()
+    {
+        ForEachNode(doc, [](pugi::xml_node node) {
             if (node.type() == pugi::node_pcdata &&
                 std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos)
                 node.parent().remove_child(node);
-            node = next;
-        }
-        return true;
+        });
     }
 
     void AddLimbo()
@@ -459,7 +509,8 @@ void XmlElement::SetAttribute(const char* name, std::string_view value)
     if (!node_ || !name)
         throw _com_error(kErrorPointer);
     RequireName(name);
-    if (!IsValidUtf8(value) || value.find('\0') != std::string_view::npos)
+    // What a reader would refuse is never written.
+    if (!IsXmlText(value))
         throw _com_error(kErrorInvalidArgument);
     pugi::xml_node node = Node(node_);
     pugi::xml_attribute attribute = node.attribute(name);

@@ -5,8 +5,9 @@
 #include <emmintrin.h>
 #endif
 
-#include <cstdint>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -100,19 +101,25 @@ bool IsAsciiBlock(const unsigned char* s)
 }
 
 #if defined(__SSE2__)
-// A block of ASCII without NUL or '&', which need no closer look.
+// A block of ASCII without '&' or control characters but TAB, LF and CR,
+// which need no closer look.
 bool IsPlainBlock(const unsigned char* s)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
     const __m128i amp = _mm_set1_epi8('&');
-    __m128i high = zero;
-    __m128i found = zero;
+    __m128i found = _mm_setzero_si128();
     for (std::size_t i = 0; i < kAsciiBlock; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        high = _mm_or_si128(high, bytes);
-        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, amp)));
+        // Signed: bytes with the high bit count as below the blank too.
+        const __m128i below = _mm_cmplt_epi8(bytes, space);
+        const __m128i blank =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        found = _mm_or_si128(found, _mm_or_si128(_mm_andnot_si128(blank, below), _mm_cmpeq_epi8(bytes, amp)));
     }
-    return _mm_movemask_epi8(_mm_or_si128(high, found)) == 0;
+    return _mm_movemask_epi8(found) == 0;
 }
 #else
 constexpr std::uint64_t kLowBits = 0x0101010101010101u;
@@ -121,14 +128,17 @@ constexpr std::uint64_t kLowBits = 0x0101010101010101u;
 // for a word without high bits of its own).
 constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kLowBits) & ~word & kHighBits; }
 
-// A block of ASCII without NUL or '&', which need no closer look.
+// A block of ASCII without '&' or control characters, which need no closer
+// look; line ends and tabs, which XML allows, get it too.
 bool IsPlainBlock(const unsigned char* s)
 {
     constexpr std::uint64_t amp = kLowBits * '&';
+    constexpr std::uint64_t space = kLowBits * ' ';
     std::uint64_t flags = 0;
     for (std::size_t i = 0; i < kAsciiBlock / 8; ++i) {
         const std::uint64_t word = Words(s, i);
-        flags |= (word & kHighBits) | ZeroBytes(word) | ZeroBytes(word ^ amp);
+        // A byte below the blank sets a high bit (not only its own).
+        flags |= (word & kHighBits) | ((word - space) & ~word & kHighBits) | ZeroBytes(word ^ amp);
     }
     return flags == 0;
 }
@@ -166,39 +176,102 @@ std::size_t MultiByteLength(const unsigned char* s, std::size_t i, std::size_t n
     return length;
 }
 
-// Valid UTF-8 without NUL, and whether "&#" occurs, in one pass.
+constexpr bool IsXmlChar(std::uint32_t code)
+{
+    return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// U+FFFE and U+FFFF, the only characters of valid UTF-8 past the control
+// characters that XML excludes.
+bool IsNonCharacter(const unsigned char* s, std::size_t length)
+{
+    return length == 3 && s[0] == 0xEF && s[1] == 0xBF && (s[2] & 0xFE) == 0xBE;
+}
+
+int DigitValue(char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// As ReferenceLength, with the character the reference stands for.
+std::size_t Reference(std::string_view text, std::uint32_t& code)
+{
+    static constexpr struct {
+        std::string_view name;
+        char code;
+    } kEntities[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+    if (text.size() < 3)
+        return 0;
+    if (text[1] != '#') {
+        for (const auto& entity : kEntities) {
+            if (text.substr(1).starts_with(entity.name)) {
+                code = static_cast<unsigned char>(entity.code);
+                return entity.name.size() + 1;
+            }
+        }
+        return 0;
+    }
+    const bool hex = text[2] == 'x';
+    const std::size_t first = hex ? 3 : 2;
+    std::size_t i = first;
+    std::uint32_t value = 0;
+    for (int digit; i < text.size() && (digit = DigitValue(text[i], hex)) >= 0; ++i) {
+        // Held just past Unicode, however many digits follow.
+        value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
+    }
+    if (i == first || i == text.size() || text[i] != ';' || !IsXmlChar(value))
+        return 0;
+    code = value;
+    return i + 1;
+}
+
+// Valid UTF-8 of characters XML allows, and what its references are, in one
+// pass.
 std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
 {
     if (!bytes)
         return std::nullopt;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes->data());
     const std::size_t n = bytes->size();
-    bool references = false;
+    bool blank_references = false;
+    bool stray_ampersands = false;
     for (std::size_t i = 0; i < n;) {
         if (n - i >= kAsciiBlock && IsPlainBlock(s + i)) {
             i += kAsciiBlock;
             continue;
         }
         // Character by character to the end of the block, or a little past
-        // it where a character crosses it.
+        // it where a character or a reference crosses it.
         const std::size_t end = n - i >= kAsciiBlock ? i + kAsciiBlock : n;
         while (i < end) {
             const unsigned char c = s[i];
-            if (c == 0)
-                return std::nullopt;
             if (c == '&') {
-                references = references || (i + 1 < n && s[i + 1] == '#');
+                std::uint32_t code = 0;
+                const std::size_t length = Reference(bytes->view().substr(i), code);
+                blank_references = blank_references || code == ' ' || code == '\t' || code == '\n' || code == '\r';
+                stray_ampersands = stray_ampersands || length == 0;
+                i += length ? length : 1;
+            } else if (c >= 0x20 && c < 0x80) {
                 ++i;
-            } else if (c < 0x80) {
+            } else if (c < 0x20) {
+                if (c != '\t' && c != '\n' && c != '\r')
+                    return std::nullopt;
                 ++i;
-            } else if (std::size_t length = MultiByteLength(s, i, n)) {
+            } else if (std::size_t length = MultiByteLength(s, i, n); length && !IsNonCharacter(s + i, length)) {
                 i += length;
             } else {
                 return std::nullopt;
             }
         }
     }
-    return XmlText{std::move(*bytes), references};
+    return XmlText{std::move(*bytes), blank_references, stray_ampersands};
 }
 
 }  // namespace
@@ -245,6 +318,31 @@ bool IsValidUtf8(std::string_view text)
         i += length;
     }
     return true;
+}
+
+bool IsXmlText(std::string_view text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            if (!IsXmlChar(s[i]))
+                return false;
+            ++i;
+            continue;
+        }
+        const std::size_t length = MultiByteLength(s, i, n);
+        if (length == 0 || IsNonCharacter(s + i, length))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::size_t ReferenceLength(std::string_view text)
+{
+    std::uint32_t code = 0;
+    return Reference(text, code);
 }
 
 }  // namespace mervane

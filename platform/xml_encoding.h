@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -7,23 +8,37 @@
 
 namespace mervane {
 
-// The text of an XML document, checked UTF-8.
+// The text of an XML document: UTF-8 of characters XML allows, references
+// included.
 struct XmlText {
     ByteBuffer bytes;
-    // Whether a character reference ("&#") occurs: a reference can stand
-    // for what the check refuses.
-    bool references = false;
+    // Whether a character reference stands for white space: the parser keeps
+    // text written so, where it drops blank text.
+    bool blank_references = false;
+    // Whether an '&' begins no reference XML allows: ill-formed, unless it
+    // stands in a comment, a CDATA section, a processing instruction or the
+    // document type, where it is plain text.
+    bool stray_ampersands = false;
 };
 
 // The raw bytes of an XML document as UTF-8: the encoding comes from a
 // byte-order mark, else from the UTF-16 pattern of the first character, else
 // from the encoding named in the XML declaration (UTF-8 when none is named).
-// Nothing when the bytes do not decode to valid UTF-8 without NUL characters.
+// Nothing when the bytes do not decode to valid UTF-8, or hold a character
+// XML does not allow (control characters but TAB, LF and CR; U+FFFE, U+FFFF).
 // Bytes that are UTF-8 already are handed back without a copy, and checked in
 // a single pass.
 std::optional<XmlText> DecodeXmlBytes(ByteBuffer bytes);
 
 // Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+
+// Well-formed UTF-8 of characters XML allows: what an attribute may hold.
+bool IsXmlText(std::string_view text);
+
+// The length of the reference that `text` starts with ('&'), or 0 when it
+// starts with none XML allows without a document type: one of the five
+// predefined entities, or a character reference to a character XML allows.
+std::size_t ReferenceLength(std::string_view text);
 
 }  // namespace mervane

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the library and the console programs (no tests, no benchmarks) into
 # build-package/, installs them into a temporary prefix, runs the installed
-# programs and builds the host program of
+# programs and builds the host programs of
 # tests/package/ against that prefix only: once through find_package(Mervane)
 # and once through pkg-config. Fails when the installed package names the
 # source or build tree, when the host sees the source tree's headers, or when
 # the library's private dependencies reach the host's link line.
+# With --sanitize: installs the sanitizer build of `scripts/test.sh
+# --sanitize` (build-sanitize/) instead, and builds and runs the host
+# programs with the same sanitizers against it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$PWD"
@@ -19,6 +22,19 @@ fail() {
   echo "package-test: $*" >&2
   exit 1
 }
+
+if [[ "${1:-}" == "--sanitize" ]]; then
+  cmake --install "$source_dir/build-sanitize" --prefix "$prefix"
+  cmake -S tests/package -B "$work/hosts" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  cmake --build "$work/hosts"
+  mkdir "$work/run"
+  "$work/hosts/consumer" "$work/run"
+  "$work/hosts/globals_host" "$source_dir/data"
+  echo "package-test: host programs pass under the sanitizers against the installed library"
+  exit 0
+fi
 
 cmake -S . -B "$build" -G Ninja -DMERVANE_WERROR=ON -DMERVANE_TESTS=OFF -DMERVANE_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
@@ -50,7 +66,7 @@ for program in unspool enspool; do
     fail "$program names the source or build tree"
   fi
 done
-[[ "$("$prefix/bin/unspool")" == $'\tUsage: unspool.exe "campaign file"' ]] ||
+[[ "$("$prefix/bin/unspool")" == $'\t Usage: unspool.exe "campaign file"' ]] ||
   fail "the installed unspool does not run"
 
 # The host is built from a copy outside the source tree.
@@ -73,6 +89,9 @@ ldd "$consumer" | grep -F "$libdir/libMervane.so.0" >/dev/null ||
   fail "the host does not load the installed libMervane.so.0"
 mkdir "$work/run"
 "$consumer" "$work/run"
+# Keeps the application and what it reaches in globals; the process's exit
+# releases them after the library's own statics.
+"$work/consumer-build/globals_host" "$source_dir/data"
 
 # The same host through pkg-config.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"

@@ -2,7 +2,8 @@
 # Builds Mervane and runs every test, then installs the library into a
 # temporary prefix and builds a host program against it
 # (scripts/package-test.sh). With --sanitize: the build and the tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/.
+# AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/, and
+# the host programs against that build installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,8 @@ seed=$((RANDOM % 99999 + 1))
 echo "All tests in one process, shuffled with seed $seed (--gtest_random_seed=$seed repeats it)"
 "$build/tests/mervane_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
 
-if ! $sanitize; then
+if $sanitize; then
+  bash scripts/package-test.sh --sanitize
+else
   bash scripts/package-test.sh
 fi

@@ -14,6 +14,9 @@
 namespace mervane::tools {
 namespace {
 
+// Kept for the whole run and released by the process's own exit.
+MVNPtr<IApplication> application;
+
 // A title keeps at most this many characters of its line.
 constexpr std::size_t kTitleLength = 4999;
 
@@ -74,7 +77,7 @@ int BuildCampaign(int argc, char** argv)
         return 0;
     }
 
-    const MVNPtr<IApplication> application = CreateApplication();
+    application = CreateApplication();
     if (!LoadHandBookFiles(application.get()))
         return -1;
     const std::string base = argv[1];

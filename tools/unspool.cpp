@@ -14,9 +14,12 @@
 namespace mervane::tools {
 namespace {
 
+// Kept for the whole run and released by the process's own exit.
+MVNPtr<IApplication> application;
+
 void PrintUsage()
 {
-    std::cout << "\tUsage: unspool.exe \"campaign file\"" << std::endl;
+    std::cout << "\t Usage: unspool.exe \"campaign file\"" << std::endl;
 }
 
 // The campaign file's name without its first ".cmp". Only the file name is
@@ -40,7 +43,7 @@ int SplitCampaign(int argc, char** argv)
     }
     const std::string name = argv[1];
 
-    const MVNPtr<IApplication> application = CreateApplication();
+    application = CreateApplication();
     if (!LoadHandBookFiles(application.get()))
         return -1;
 

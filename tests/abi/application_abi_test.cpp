@@ -37,7 +37,7 @@ TEST(ApplicationAbiTest, LoadsTheSampleHandBookAndCustomData)
     ASSERT_TRUE(mission);
     const MVNPtr<IApplicationCustomData> kept = custom;
     application.Reset();
-    EXPECT_EQ(kept->GetRef(), 2) << "the test's two pointers alone hold the custom data";
+    EXPECT_EQ(kept->GetRef(), 3) << "the test's two pointers and the reference its creation took";
 }
 
 TEST(ApplicationAbiTest, LoadsTheSampleMission)

@@ -134,10 +134,40 @@ TEST_F(ApplicationTest, ReleasingTheLastApplicationLetsGoOfWhatItHeld)
     const MVNPtr<IUserInterface> strings = application->GetUserInterface();
 
     application.Reset();
-    EXPECT_EQ(data->GetRef(), 1) << "only this test holds the custom data";
-    EXPECT_EQ(strings->GetRef(), 1);
-    EXPECT_FALSE(world->GetCurrentStage()) << "the world let go of its stage";
+    EXPECT_EQ(strings->GetRef(), 1) << "its own members go with it";
+    EXPECT_EQ(data->GetRef(), 2) << "this test and the custom data's creation hold it";
+    EXPECT_EQ(world->GetMission(), mission) << "the world plays on";
     EXPECT_NE(GetApplicationCustomData(), data);
+    EXPECT_NE(GetWorld(), world);
+}
+
+// The host plays through the second application's world; the first one's
+// end must not reach it.
+TEST_F(ApplicationTest, ASecondApplicationKeepsWorkingWhenTheFirstGoes)
+{
+    MVNPtr<IApplication> first = CreateApplication();
+    const MVNPtr<IApplication> second = CreateApplication();
+    ASSERT_TRUE(second->GetWLService()->LoadHandBook(std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml"));
+    const MVNPtr<IPilotLogBookService> logBook(second);
+    Host host{logBook, second->GetWLService()->GetCountrySpecifications()->GetItem(1), {}};
+    ASSERT_TRUE(MVNPtr<IWorldInit>(second->GetWorld())->SetRequestCallback(&Host::Request, &host));
+    const MVNPtr<IMission> mission = second->CreateMission();
+    second->GetWorld()->SetMission(mission.get());
+
+    first = nullptr;
+    ASSERT_TRUE(second->GetWorld()->GetCurrentStage());
+    EXPECT_EQ(second->GetWorld()->GetMission(), mission);
+    EXPECT_EQ(mission->Stage, second->GetWorld()->GetCurrentStage());
+    EXPECT_EQ(second->GetPlayers()->GetCount(), 2) << "the host's callback is still called";
+    EXPECT_EQ(host.requests, (std::vector<std::int32_t>{1, 0}));
+    EXPECT_TRUE(second->GetWLService()->GetCountrySpecifications()->GetCount() > 0);
+    EXPECT_TRUE(second->GetCustomData()->GetAllies());
+
+    const MVNPtr<IApplication> third = CreateApplication();
+    EXPECT_NE(third->GetWorld(), second->GetWorld());
+    EXPECT_TRUE(third->GetWorld()->GetCurrentStage());
+    EXPECT_FALSE(third->GetWorld()->RequestPlayers()) << "a new world knows no host callback";
+    EXPECT_EQ(third->GetWLService()->GetCountrySpecifications()->GetCount(), 0);
 }
 
 }  // namespace

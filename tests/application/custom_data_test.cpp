@@ -332,7 +332,9 @@ TEST_F(CustomDataTest, TheProcessHasOneUntilItIsReleased)
     const MVNPtr<IApplicationCustomData> next = GetApplicationCustomData();
     EXPECT_NE(next, data);
     EXPECT_EQ(GetApplicationCustomData(), next);
-    EXPECT_EQ(data->GetRef(), 1) << "only this test holds the former one";
+    EXPECT_EQ(data->GetRef(), 2) << "this test and the former one's creation hold it";
+    ReleaseEveryApplicationCustomData();
+    EXPECT_EQ(data->GetRef(), 1);
 }
 
 }  // namespace

@@ -23,16 +23,9 @@ TEST(LauncherSpecificationTest, StartsEmptyWithOneReference)
         EXPECT_EQ(count, 0);
 }
 
-TEST(LauncherSpecificationTest, IsAWorldObjectWhoseSpecificationIsItself)
-{
-    MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
-    const MVNPtr<IWorldObject> object(launcher);
-    ASSERT_TRUE(object);
-    EXPECT_EQ(object->Specification, launcher);
-    EXPECT_EQ(launcher->GetRef(), 2) << "one for each of the two pointers here, none for itself";
-}
-
-TEST(LauncherSpecificationTest, ItsOwnSpecificationDoesNotKeepItAlive)
+// Every public member is the caller's to clear or replace: none of them may
+// hold a reference the launcher depends on.
+TEST(LauncherSpecificationTest, ACallerMaySetEveryPublicMember)
 {
     struct Watched : CLauncherSpecification {
         explicit Watched(bool* gone) : gone_(gone) {}
@@ -41,11 +34,31 @@ TEST(LauncherSpecificationTest, ItsOwnSpecificationDoesNotKeepItAlive)
     };
     bool gone = false;
     MVNPtr<ILauncherSpecification> launcher(CreateInstance<Watched>(&gone), adopt);
-    MVNPtr<IWorldObjectSpecification> viaItself = MVNPtr<IWorldObject>(launcher)->Specification;
+    MVNPtr<IWorldObject> object(launcher);
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(object->Specification);
+    EXPECT_EQ(launcher->GetRef(), 2);
+
+    object->Specification = nullptr;
+    MVNPtr<ILauncherSpecification> other(CreateLauncherSpecification(), adopt);
+    object->Specification = other;
+    object->Specification = launcher;
+    object->Specification = nullptr;
+    launcher->Name = "";
+    launcher->CLSID = "{L}";
+    launcher->Rate = 3;
+    launcher->Weight = 12.5f;
+    MVNPtr<IWorldTypeIDKeeper>(launcher)->WorldTypeID = 40;
+    EXPECT_EQ(launcher->GetRef(), 2);
+    EXPECT_EQ(launcher->GetTextureName(), ".dds");
+    EXPECT_EQ(other->GetRef(), 1);
+
+    object->Specification = other;
+    object.Reset();
+    EXPECT_FALSE(gone);
     launcher.Reset();
-    EXPECT_FALSE(gone) << "a counted copy of the self-reference keeps it";
-    viaItself.Reset();
     EXPECT_TRUE(gone);
+    EXPECT_EQ(other->GetRef(), 1) << "its Specification went with it";
 }
 
 TEST(LauncherSpecificationTest, TextureNameFallsBackToTheNameWithDds)

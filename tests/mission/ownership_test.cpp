@@ -173,14 +173,14 @@ TEST_F(MissionOwnershipTest, ARemovedStageIsFreedWithTheLastReference)
     ExpectAllFreed();
 }
 
-TEST_F(MissionOwnershipTest, TheWorldsReleaseFreesTheStageItPlays)
+TEST_F(MissionOwnershipTest, TheWorldsEndFreesTheStageItPlays)
 {
     MVNPtr<CCampaign> campaign = Campaign(2);
     GetWorld()->SetCurrentStage(campaign->GetStages()->GetItem(2).get());
     GetWorld()->GetMission()->World = GetWorld();
     campaign.Reset();
     EXPECT_LT(deaths.count, tokens);
-    ReleaseWorld();
+    ReleaseEveryWorld();
     ExpectAllFreed();
 }
 
@@ -190,7 +190,7 @@ TEST_F(MissionOwnershipTest, AMissionPlayedByTheWorldIsFreedWhenTheWorldGoes)
     GetWorld()->SetMission(mission.get());
     mission.Reset();
     EXPECT_LT(deaths.count, tokens);
-    ReleaseWorld();
+    ReleaseEveryWorld();
     ExpectAllFreed();
 }
 

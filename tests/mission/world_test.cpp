@@ -164,6 +164,32 @@ TEST_F(WorldTest, SetMissionMakesItTheCurrentStagesMission)
     EXPECT_EQ(mission->Stage, world->GetCurrentStage());
 }
 
+// Only the world member changes: the stage stays current, in its campaign,
+// with its neighbours.
+TEST_F(WorldTest, SetMissionWithTheCurrentStagesOwnMissionKeepsTheStage)
+{
+    const MVNPtr<IWorld> world = GetWorld();
+    const auto campaign = MakeInstance<CCampaign>();
+    const MVNPtr<IStage> first = campaign->CreateStage();
+    const MVNPtr<IStage> second = campaign->CreateStage();
+    const MVNPtr<IMission> own = first->GetMission();
+    world->SetCurrentStage(first.get());
+
+    world->SetMission(own.get());
+    EXPECT_EQ(world->GetCurrentStage(), first);
+    EXPECT_EQ(world->GetMission(), own);
+    EXPECT_EQ(own->Stage, first);
+    EXPECT_EQ(own->World, world);
+    EXPECT_EQ(own->Stage->GetNextStage(), second);
+    EXPECT_EQ(campaign->GetStages()->GetCount(), 2);
+
+    world->SetCurrentStage(nullptr);
+    const MVNPtr<IStage> loose = world->GetCurrentStage();
+    world->SetMission(loose->GetMission().get());
+    EXPECT_EQ(world->GetCurrentStage(), loose) << "a stage of no campaign stays as well";
+    EXPECT_EQ(loose->GetMission()->Stage, loose);
+}
+
 TEST_F(WorldTest, SetMissionLeavesACampaignsStageAlone)
 {
     const MVNPtr<IWorld> world = GetWorld();
@@ -190,17 +216,37 @@ TEST_F(WorldTest, TheElementsBelowReachThePlayedMission)
     EXPECT_FALSE(CurrentWorldMission());
 }
 
-// The world, its stage and the stage's mission hold each other; releasing
-// the world breaks that, so whatever the host still holds is all that is left.
-TEST_F(WorldTest, ReleasingTheWorldFreesWhatItPlayed)
+// Releasing the library-wide reference is what an application's end does;
+// whoever holds the world goes on with it as it was.
+TEST_F(WorldTest, AWorldReleasedByTheLibraryKeepsWorking)
+{
+    const MVNPtr<IWorld> world = GetWorld();
+    const auto mission = MakeInstance<CMission>();
+    world->SetMission(mission.get());
+    const MVNPtr<IStage> stage = world->GetCurrentStage();
+    ASSERT_TRUE(Init()->SetRequestCallback(&RecordRequest, nullptr));
+
+    ReleaseWorld();
+    EXPECT_NE(GetWorld(), world);
+    EXPECT_EQ(world->GetCurrentStage(), stage);
+    EXPECT_EQ(world->GetMission(), MVNPtr<IMission>(mission));
+    EXPECT_EQ(mission->Stage, stage);
+    EXPECT_TRUE(world->RequestPlayers());
+    EXPECT_EQ(g_requests, (std::vector<std::int32_t>{1, 0, 0}));
+}
+
+// The world, its stage and the stage's mission hold each other; the end of
+// every world breaks that, so whatever the host still holds is all that is left.
+TEST_F(WorldTest, TheEndOfEveryWorldFreesWhatItPlayed)
 {
     MVNPtr<IWorld> world = GetWorld();
     const auto mission = MakeInstance<CMission>();
     world->SetMission(mission.get());
     const MVNPtr<IRuntimeBossInfo> registry = mission->GetRuntimeBossInfo();
-
     ReleaseWorld();
-    EXPECT_NE(GetWorld(), world);
+    EXPECT_EQ(world->GetRef(), 3) << "ours, the mission's and the creation's";
+
+    ReleaseEveryWorld();
     EXPECT_FALSE(mission->Stage);
     EXPECT_EQ(world->GetRef(), 2);  // ours and the mission's
     const_cast<MVNPtr<CMission>&>(mission).Reset();

@@ -157,6 +157,58 @@ TEST_F(MissionFileTest, TheDocumentHasItsTablesItemsAndAttributesInOrder)
               (std::vector<std::string>{"AtmLayer#3", "AtmLayer#2", "AtmLayer#1"}));
 }
 
+// A hand-edited "CS" whose password could not be set by a host (its stored
+// form holds a tab or a line end) still locks the loaded mission, through
+// the file and through a caller's stream, and saves back as it was. One that
+// holds what XML does not allow leaves no mission at all.
+TEST_F(MissionFileTest, AStoredPasswordIsTakenAsItStandsAndAlwaysLocks)
+{
+    ASSERT_TRUE(mission->SetPassword("s3cret"));
+    const std::string saved = StreamDocument(*mission);
+    ASSERT_NE(saved.find("CS=\"r2bsdu\""), std::string::npos);
+    const struct {
+        const char* stored;
+        const char* password;  // null: no mission
+    } cases[] = {
+        {"q`rr&#9;", "pass\x08"},
+        {"q`rr&#10;", "pass\x0B"},
+        {"q`rr&#13;", "pass\x0C"},
+        {"&#x9;&#xA;", "\x08\x0B"},
+        {"q`rr&#1;", nullptr},
+        {"q`rr&#0;", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string xml = saved;
+        xml.replace(xml.find("r2bsdu"), 6, c.stored);
+        const std::string file = Path("edited.mis");
+        WriteFile(file, {CompoundElement::Stream("Talvex_Mission", xml)});
+        MVNPtr<Stream> stream = CreateMemoryStream();
+        stream->Write(xml.data(), xml.size(), nullptr);
+        stream->Seek(0, SeekOrigin::Begin, nullptr);
+        const MVNPtr<IMission> loaded[] = {persistor->LoadMission(file), persistor->ReadMissionStream(stream.get())};
+        for (const MVNPtr<IMission>& m : loaded) {
+            if (!c.password) {
+                EXPECT_FALSE(m) << c.stored;
+                continue;
+            }
+            ASSERT_TRUE(m) << c.stored;
+            EXPECT_FALSE(m->SetPassword(c.password)) << "a host cannot set it: " << c.stored;
+            EXPECT_EQ(m->GetPassword(), c.password) << c.stored;
+            EXPECT_TRUE(m->IsLocked()) << c.stored;
+            EXPECT_TRUE(m->IsReadOnly()) << c.stored;
+            EXPECT_FALSE(m->Unlock("pass")) << c.stored;
+
+            const std::string again = Path("again.mis");
+            ASSERT_TRUE(persistor->SaveMission(again, m.get())) << c.stored;
+            const MVNPtr<IMission> reloaded = persistor->LoadMission(again);
+            ASSERT_TRUE(reloaded) << c.stored;
+            EXPECT_EQ(reloaded->GetPassword(), c.password) << c.stored;
+            EXPECT_TRUE(reloaded->IsLocked()) << c.stored;
+            EXPECT_TRUE(reloaded->Unlock(c.password)) << c.stored;
+        }
+    }
+}
+
 // Files whose mission stream has the older name, both names, or something
 // that is no mission.
 TEST_F(MissionFileTest, StreamNamesAndDamagedDocuments)
@@ -277,6 +329,23 @@ TEST_F(MissionFileTest, ARowThatFailsFailsTheSaveAndKeepsTheOldFile)
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_FALSE(persistor->SaveMission(file, nullptr));
     EXPECT_EQ(ReadFile(file), before);
+}
+
+// A reader would refuse the document, so it is not written: the library
+// saves nothing it cannot load.
+TEST_F(MissionFileTest, TextThatXmlCannotHoldFailsTheSaveAndKeepsTheOldFile)
+{
+    const std::string file = Path("kept.mis");
+    ASSERT_TRUE(persistor->SaveMission(file, mission.get()));
+    const std::string before = ReadFile(file);
+    for (const char* title : {"a\x01b", "\x1B[0m", "\xEF\xBF\xBE"}) {
+        mission->Title = title;
+        EXPECT_FALSE(persistor->SaveMission(file, mission.get())) << title;
+        EXPECT_EQ(ReadFile(file), before) << title;
+    }
+    mission->Title = "tab\tand line\r\nends";
+    ASSERT_TRUE(persistor->SaveMission(file, mission.get()));
+    EXPECT_EQ(persistor->LoadMission(file)->Title, mission->Title);
 }
 
 TEST_F(MissionFileTest, ASaveIntoAFolderThatCannotBeWrittenFails)

@@ -242,6 +242,21 @@ TEST_F(RoutePlaceRowsTest, PlacesComeBackAsTargetPointsAndTargetsKeepStoredZeros
     EXPECT_DOUBLE_EQ(placeBack->GetPosition()->Longitude, 2500.0);
 }
 
+// A launcher is a world object without specification: its type files it.
+TEST_F(RoutePlaceRowsTest, ALauncherAsAWorldObjectIsFiledAsALauncher)
+{
+    const MVNPtr<IWorldObject> wisp(s::Find<ILauncherSpecification>(s::kWisp));
+    ASSERT_TRUE(wisp);
+    std::uint32_t id = 0;
+    {
+        CPersistenceContext context(nullptr, parser, root);
+        ASSERT_TRUE(context.WriteOnce(wisp, id));
+    }
+    EXPECT_EQ(Attr("WorldObjects", "WorldObject", id, "CATID"), CategoryClsid(CategoryKind::Launchers));
+    EXPECT_EQ(Attr("Weapons", "Weapon", 1, "CLSID"), s::kWisp);
+    EXPECT_EQ(Load<IWorldObject>(id), wisp);
+}
+
 TEST_F(RoutePlaceRowsTest, KindsOutsideTheWorldObjectTableWriteAndReadNothing)
 {
     CPersistenceContext context(nullptr, parser, root, loaded->GetRuntimeBossInfo().get());

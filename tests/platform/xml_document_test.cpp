@@ -182,6 +182,78 @@ TEST(XmlDocumentTest, FilesLoadWithTheirMarksUpToTheMaximumReadSize)
     }
 }
 
+// What is not well-formed XML fails too, however little of it there is:
+// characters XML excludes, raw or as references; text beside the document
+// element; references to entities no document type declares (and none is
+// expanded when one does); an '&' that begins no reference.
+TEST(XmlDocumentTest, IllFormedDocumentsFail)
+{
+    const std::string cases[] = {
+        "<a>x&#0;y</a>",
+        "<a t=\"x&#0;y\"/>",
+        "<a>&#1;</a>",
+        "<a t=\"&#x1F;\"/>",
+        "<a>&#xFFFE;</a>",
+        "<a>&#65535;</a>",
+        "<a>&#0000000000000000000000000000065536000;</a>",
+        "<a>x\x01y</a>",
+        "<a t=\"\x1B\"/>",
+        "<!-- \x0C --><a/>",
+        "<a>\xEF\xBF\xBF</a>",
+        "junk<a/>",
+        "<a/>junk",
+        "<a/>x",
+        "<a/>x\n",
+        "<!-- c --> text <a/>",
+        "<a/><!-- c -->x<!-- d -->",
+        "<![CDATA[x]]><a/>",
+        "&#32;<a/>",
+        "<a/>&amp;",
+        "<a>&foo;</a>",
+        "<a t=\"&foo;\"/>",
+        "<a>&nbsp;</a>",
+        "<!DOCTYPE a [<!ENTITY foo \"bar\">]><a>&foo;</a>",
+        "<a>fish & chips</a>",
+        "<a>&amp</a>",
+        "<a>&#X41;</a>",
+        "<a>&#;</a>",
+        "<a>&#x;</a>",
+        "<a>&#12a;</a>",
+        "<a><!-- & --><b t=\"&\"/></a>",
+    };
+    for (const std::string& bytes : cases) {
+        auto doc = Parse("<Old/>");
+        EXPECT_FALSE(doc->LoadBuffer(bytes)) << bytes;
+        EXPECT_FALSE(doc->DocumentElement()) << bytes;
+    }
+}
+
+// Where XML takes '&' and references as plain text, and for the characters
+// it does allow, documents load as before.
+TEST(XmlDocumentTest, WellFormedDocumentsLoadWithTheirText)
+{
+    const struct {
+        std::string bytes;
+        std::string text;  // of the document element
+    } cases[] = {
+        {"<!-- a & b &#0; &foo; --><a>x</a>", "x"},
+        {"<a><!-- &foo; \x7F -->x</a>", "x"},
+        {"<a><![CDATA[&foo; & &#0;]]></a>", "&foo; & &#0;"},
+        {"<?pi & &#1;?><a>x</a><?pi &?>", "x"},
+        {"<!DOCTYPE a SYSTEM \"x&y.dtd\"><a>x</a>", "x"},
+        {"<?xml version=\"1.0\"?>\n<!-- c -->\n<a>x</a>\n<!-- d -->\n\t \r\n", "x"},
+        {"<a>\ttab\nline\r\nend</a>", "\ttab\nline\nend"},
+        {"<a>&#9;&#x41;&#0065;&#x10FFFF;&#xE000;&#xFFFD;&#xD7FF;&#x7F;</a>",
+         "\tAA\xF4\x8F\xBF\xBF\xEE\x80\x80\xEF\xBF\xBD\xED\x9F\xBF\x7F"},
+        {"<a>&lt;&gt;&amp;&quot;&apos;</a>", "<>&\"'"},
+        {"<a>\xC2\x85\xEF\xBF\xBD</a>", "\xC2\x85\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        auto doc = Parse(c.bytes);
+        EXPECT_EQ(doc->DocumentElement().Text(), c.text) << c.bytes;
+    }
+}
+
 // The bytes are checked a block at a time; what the check refuses, and the
 // references that it must notice, count wherever they fall: at either end
 // of a block, across two, or in the short rest at the end.
@@ -205,6 +277,15 @@ TEST(XmlDocumentTest, EveryPlaceInTheTextIsChecked)
         {"encoded surrogate", "\xED\xA0\x80", false, ""},
         {"reference past Unicode", "&#x110000;", false, ""},
         {"reference to a surrogate", "&#xDFFF;", false, ""},
+        {"reference to NUL", "&#0;", false, ""},
+        {"reference to a control character", "&#x1;", false, ""},
+        {"reference to a tab", "&#9;", true, "\t"},
+        {"control character", "\x1F", false, ""},
+        {"tab", "\t", true, " "},
+        {"U+FFFF", "\xEF\xBF\xBF", false, ""},
+        {"undeclared entity", "&foo;", false, ""},
+        {"lone ampersand", "&", false, ""},
+        {"reference without its end", "&#65", false, ""},
     };
     const std::string head = "<a t=\"";
     for (const Case& c : cases) {
@@ -262,12 +343,13 @@ TEST(XmlDocumentTest, SavedFileLoadsBackAndEmptyDocumentSavesOnlyTheDeclaration)
 {
     const ScratchFile file;
     const std::string path = file.Path();
-    auto doc = Parse("<Root A=\"\x01 tab\t\"><Child>line&#13;&#10;end&#1;</Child></Root>");
+    auto doc = Parse("<Root A=\"&#9; tab\t\"><Child>line&#13;&#10;end&#x85;</Child></Root>");
     ASSERT_TRUE(doc->SaveFile(path.c_str()));
     XmlDocument again;
     ASSERT_TRUE(again.LoadFile(path.c_str()));
     EXPECT_EQ(again.SaveBuffer(), doc->SaveBuffer());
-    EXPECT_EQ(again.DocumentElement().Text(), "line\r\nend\x01");
+    EXPECT_EQ(again.DocumentElement().Text(), "line\r\nend\xC2\x85");
+    EXPECT_STREQ(again.DocumentElement().Attribute("A"), "\t tab ");
 
     EXPECT_EQ(XmlDocument().SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?>)");
     EXPECT_FALSE(doc->SaveFile((::testing::TempDir() + "no/such/dir/x.xml").c_str()));
@@ -367,6 +449,10 @@ TEST(XmlDocumentTest, InvalidNamesAndTextAreRefused)
     EXPECT_EQ(code_of([&] { root.SetAttribute("a=b", "1"); }), kErrorInvalidArgument);
     EXPECT_EQ(code_of([&] { root.SetAttribute("a", "\xE9t\xE9"); }), kErrorInvalidArgument);
     EXPECT_EQ(code_of([&] { root.SetAttribute("a", std::string_view("x\0y", 3)); }), kErrorInvalidArgument);
+    // No reader would take them back.
+    EXPECT_EQ(code_of([&] { root.SetAttribute("a", "x\x01y"); }), kErrorInvalidArgument);
+    EXPECT_EQ(code_of([&] { root.SetAttribute("a", "x\x1F"); }), kErrorInvalidArgument);
+    EXPECT_EQ(code_of([&] { root.SetAttribute("a", "\xEF\xBF\xBE"); }), kErrorInvalidArgument);
     EXPECT_EQ(code_of([&] { XmlElement().AppendElement("x"); }), kErrorPointer);
     EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><Root/>)");
 }

@@ -19,9 +19,10 @@ namespace mervane::testing {
 // each, and a new one (the custom data) joins with one line more.
 inline void ResetProcessWideObjects()
 {
-    ReleaseApplicationCustomData();
-    ReleaseWorldService();
-    ReleaseWorld();
+    // The world first: what it frees may still ask for the handbook.
+    ReleaseEveryWorld();
+    ReleaseEveryApplicationCustomData();
+    ReleaseEveryWorldService();
     SetDebugSink({});
     InstallCurrentMissionSource(nullptr);
     SetActiveFileSystem(nullptr);

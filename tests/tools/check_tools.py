@@ -124,10 +124,11 @@ class Usage(ProgramTest):
     handbook = False
 
     def test_a_wrong_argument_count_prints_the_usage_and_ends_with_0(self):
-        unspool = b'\tUsage: unspool.exe "campaign file"\n'
-        enspool = (b'\tUsage: enspool.exe "base"\n'
-                   b"\t\tget all files base_1.mis base_2.mis ... base_N.mis\n"
-                   b"\t\tand make base.cmp\n")
+        tab, blank, quote, end = b"\t", b" ", b'"', b"\n"
+        unspool = tab + blank + b"Usage: unspool.exe" + blank + quote + b"campaign file" + quote + end
+        enspool = (tab + b"Usage: enspool.exe" + blank + quote + b"base" + quote + end
+                   + tab + tab + b"get all files base_1.mis base_2.mis ... base_N.mis" + end
+                   + tab + tab + b"and make base.cmp" + end)
         for program, text in (("unspool", unspool), ("enspool", enspool)):
             for args in ((), ("a", "b"), ("a", "b", "c")):
                 with self.subTest(program=program, args=args):
@@ -294,6 +295,29 @@ class Splitter(ProgramTest):
         self.assertEqual(self.folder.campaign("camp.cmp")["missions"][0][1], b"secret")
         self.assertWritesNothing(FAILURE, LOCKED_MESSAGE, "unspool", "camp.cmp")
 
+    def test_a_hand_edited_password_still_locks_the_campaign(self):
+        """A stored password that no host could set (its stored form holds a
+        tab or a line end) locks all the same; one that is no well-formed XML
+        leaves no campaign to split."""
+        cases = [
+            # the stored form's tail in the file, the password's tail
+            (b"&#9;", b"\x08"),
+            (b"&#10;", b"\x0b"),
+            (b"&#13;", b"\x0c"),
+            (b"&#1;", None),
+        ]
+        for stored, tail in cases:
+            with self.subTest(stored=stored):
+                # "!" is stored as a blank: the blanks make room for the edit.
+                self.make_campaign("camp.cmp", 2, "--password", "pass" + "!" * len(stored))
+                edit_stream(self.folder.file("camp.cmp"), "Talvex_Campaign",
+                            b'CS="q`rr' + b" " * len(stored) + b'"', b'CS="q`rr' + stored + b'"')
+                if tail is None:
+                    self.assertWritesNothing(FAILURE, b"Cannot load campaign camp.cmp\n", "unspool", "camp.cmp")
+                    continue
+                self.assertEqual(self.folder.campaign("camp.cmp")["missions"][0][1], b"pass" + tail)
+                self.assertWritesNothing(FAILURE, LOCKED_MESSAGE, "unspool", "camp.cmp")
+
     def test_what_is_no_campaign_writes_nothing_and_fails(self):
         self.folder.write("text.cmp", b"just some text\n")
         self.folder.write("empty.cmp", b"")
@@ -375,6 +399,16 @@ class RoundTrip(ProgramTest):
             name = "%s_%d.mis" % (base, n)
             self.assertEqual(mission_document(self.folder.file("again/" + name)),
                              mission_document(self.folder.file("split/" + name)), name)
+
+
+def edit_stream(path, stream, old, new):
+    """Replaces bytes of a stream as a hand edit would. olefile writes a
+    stream of the same size only."""
+    assert len(old) == len(new)
+    with olefile.OleFileIO(path, write_mode=True) as ole:
+        data = ole.openstream(stream).read()
+        assert data.count(old) == 1, data
+        ole.write_stream(stream, data.replace(old, new))
 
 
 def mission_document(path):

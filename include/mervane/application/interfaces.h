@@ -57,7 +57,10 @@ public:
     virtual bool SetEnemies(ICountrySpecifications* list) = 0;
     virtual bool LoadCustomData(std::string file) = 0;
 
-    // The file the setters write through to; empty keeps changes in memory.
+    // The file the setters write through to. Without one, allies, enemies
+    // and default options change in memory only (SetAllies and SetEnemies
+    // answer false), and a plane specification's SaveCustomPayload and
+    // RemoveCustomPayload answer false.
     std::string FileName;
 };
 

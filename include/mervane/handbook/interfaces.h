@@ -91,8 +91,10 @@ public:
     virtual MVNPtr<IPylonSpecifications> GetPylons() = 0;
     virtual MVNPtr<ICategories> GetLandRWCategories() = 0;
     virtual MVNPtr<ICategories> GetTakeOffRWCategories() = 0;
-    // Both write through to the custom-data file; they answer true whatever
-    // the file operation reports.
+    // Both write through to the user's custom-data file and answer what
+    // that did: false, with nothing changed, for a null pointer, a handbook
+    // without a collecting task, a file that cannot be read or written, or
+    // (removal) a payload the file does not hold.
     virtual bool RemoveCustomPayload(ITask* task, IPayloadSpecification* payload) = 0;
     virtual bool SaveCustomPayload(ITask* task, IPayloadSpecification* payload) = 0;
     virtual MVNPtr<IPylonSpecification> AddPylon() = 0;

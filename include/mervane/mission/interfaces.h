@@ -43,6 +43,9 @@ public:
     virtual bool ResetDeadUnits() = 0;
     virtual bool Unlock(std::string password) = 0;
     // Locks the mission and makes it read-only, even for an empty password.
+    // False, changing nothing, for a password whose stored form (each byte
+    // XOR 1) is no XML text without tabs and line ends; a loaded mission
+    // keeps whatever its file held, and is locked all the same.
     virtual bool SetPassword(std::string password) = 0;
     // Brings the human player's flight over from another mission.
     virtual bool MergeGroups(IMission* other) = 0;
