@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/memory_report.h"
 #include "handbook/world_service.h"
 #include "mervane/interfaces.h"
 #include "world/category_kinds.h"
@@ -33,6 +34,7 @@
 namespace {
 
 using namespace mervane;
+using bench_memory::ReportMemory;
 
 constexpr const char* kPlaneGroups = CategoryClsid(CategoryKind::Planes);
 constexpr const char* kHelicopterGroups = CategoryClsid(CategoryKind::Helicopters);
@@ -428,43 +430,6 @@ bool Complete(IWLService& service, const Scale& scale)
            plane && plane->GetPylons()->GetCount() == static_cast<std::int32_t>(kPylonsPerAircraft) &&
            plane->GetPayloads(service.FindTaskById(1).get())->GetCount() == 1 + kPayloadsPerAircraft / 4 &&
            service.GetAirportSpecifications()->GetCount() == static_cast<std::int32_t>(scale.airports);
-}
-
-// A field of /proc/self/status, in bytes.
-std::size_t StatusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0)
-            return std::stoull(line.substr(length)) * 1024;
-    return 0;
-}
-
-std::size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// Runs `load` once and reports how far the resident set grew at most while
-// it ran and how much of the heap what it made holds once it is done.
-template <class Load>
-void ReportMemory(benchmark::State& state, std::size_t fileSize, Load load)
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const std::size_t residentBefore = StatusBytes("VmRSS:");
-    const std::size_t heapBefore = HeapInUse();
-    const auto kept = load();
-    const double peak = static_cast<double>(StatusBytes("VmHWM:") - std::min(residentBefore, StatusBytes("VmHWM:")));
-    const double held = static_cast<double>(HeapInUse() - std::min(heapBefore, HeapInUse()));
-    const double size = static_cast<double>(fileSize);
-    state.counters["peak_MB"] = peak / 1e6;
-    state.counters["peak_x_file"] = peak / size;
-    state.counters["held_MB"] = held / 1e6;
-    state.counters["held_x_file"] = held / size;
 }
 
 // Loads the file into a handbook of its own at each iteration; making and

@@ -6,18 +6,24 @@
 // - save: the same document serialised by pugixml plus the storage write
 //   (goal: save within 3x of it).
 // The 10,000-unit runs against the 1,000-unit ones show linearity (goal: at
-// most 11x). "mission_MiB" is the heap a loaded mission holds.
+// most 11x); MERVANE_BENCH_LARGE=1 adds 50,000 units. "mission_MiB" is the
+// heap a loaded mission holds. The load and its baseline also report the
+// memory of one run (peak growth of the resident set, heap held after it)
+// as multiples of the size of the file's XML.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "bench/memory_report.h"
 #include "handbook/service.h"
 #include "mission/mission.h"
 #include "mission/world.h"
@@ -130,6 +136,9 @@ void BM_LoadMission(benchmark::State& state)
 {
     const std::string& path = SavedFile(state.range(0));
     const MVNPtr<CMissionPersistor> persistor = MakeInstance<CMissionPersistor>();
+    // The first load also makes what the handbook builds on first request.
+    persistor->LoadMission(path);
+    bench_memory::ReportMemory(state, MissionStream(path).size(), [&] { return persistor->LoadMission(path); });
     double added = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,6 +158,15 @@ void BM_LoadMission(benchmark::State& state)
 void BM_LoadBaseline(benchmark::State& state)
 {
     const std::string& path = SavedFile(state.range(0));
+    bench_memory::ReportMemory(state, MissionStream(path).size(), [&] {
+        auto root = std::make_unique<CompoundElement>();
+        if (!ReadCompoundFile(path, *root))
+            std::abort();
+        const std::string& text = root->Child("Talvex_Mission")->bytes;
+        auto document = std::make_unique<pugi::xml_document>();
+        document->load_buffer(text.data(), text.size());
+        return std::make_pair(std::move(root), std::move(document));
+    });
     for (auto _ : state) {
         CompoundElement root;
         if (!ReadCompoundFile(path, root))
@@ -159,9 +177,16 @@ void BM_LoadBaseline(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SaveMission)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMission)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+    if (std::getenv("MERVANE_BENCH_LARGE"))
+        benchmark->Arg(50000);
+}
+
+BENCHMARK(BM_SaveMission)->Apply(Sizes);
+BENCHMARK(BM_SaveBaseline)->Apply(Sizes);
+BENCHMARK(BM_LoadMission)->Apply(Sizes);
+BENCHMARK(BM_LoadBaseline)->Apply(Sizes);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "core/flat_table.h"
 #include "mervane/core/ptr.h"
 
 namespace mervane {
@@ -34,5 +35,9 @@ struct ByIdentity {
 
 template <class K, class V>
 using IdentityMap = std::map<MVNPtr<K>, MVNPtr<V>, ByIdentity>;
+
+// Parent, child or bosses object by identity, holding both.
+template <class V>
+using IdentityTable = FlatTable<MVNPtr<IShared>, MVNPtr<V>>;
 
 }  // namespace mervane

@@ -28,57 +28,56 @@ struct CRuntimeBossInfo::MissionLinks {
     std::map<const IShared*, CoalitionBosses> bossesOf;
 };
 
-// Everything else. Keys are ordered by object identity.
+// Everything else. The large tables are flat; the rest are ordered maps.
 struct CRuntimeBossInfo::Storage {
     // Child bosses object -> parent.
-    IdentityMap<ICommanderBosses, IUnit> unitOf;
-    IdentityMap<ICountryBosses, ICoalition> coalitionOf;
-    IdentityMap<IGroupBosses, ICountry> countryOf;
-    IdentityMap<ISubGroupBosses, IGroup> groupOfSubGroups;
-    IdentityMap<IUnitBosses, ISubGroup> subGroupOf;
-    IdentityMap<IRouteBosses, IGroup> groupOfRoute;
-    IdentityMap<IRoutePointBosses, IRoute> routeOf;
+    IdentityTable<IUnit> unitOf;
+    IdentityTable<ICoalition> coalitionOf;
+    IdentityTable<ICountry> countryOf;
+    IdentityTable<IGroup> groupOfSubGroups;
+    IdentityTable<ISubGroup> subGroupOf;
+    IdentityTable<IGroup> groupOfRoute;
+    IdentityTable<IRoute> routeOf;
     // Parent -> the bosses object its children share.
-    IdentityMap<ICountry, IGroupBosses> groupBosses;
-    IdentityMap<IGroup, ISubGroupBosses> subGroupBosses;
-    IdentityMap<ISubGroup, IUnitBosses> unitBosses;
-    IdentityMap<IUnit, ICommanderBosses> commanderBosses;
-    IdentityMap<IGroup, IRouteBosses> routeBosses;
-    IdentityMap<IRoute, IRoutePointBosses> routePointBosses;
-    IdentityMap<ICoalition, ICountryBosses> countryBosses;
-    IdentityMap<ILifeEventsNotificator, ILifeEventsSubscribers> subscribers;
-    IdentityMap<ITargetInfo, IWorldObjects> targetObjects;
-    IdentityMap<IWorldObject, IWorldObjects> linkedObjects;
-    IdentityMap<IPlaneSpecification, IPlaneCustomData> planeData;
+    IdentityTable<IGroupBosses> groupBosses;
+    IdentityTable<ISubGroupBosses> subGroupBosses;
+    IdentityTable<IUnitBosses> unitBosses;
+    IdentityTable<ICommanderBosses> commanderBosses;
+    IdentityTable<IRouteBosses> routeBosses;
+    IdentityTable<IRoutePointBosses> routePointBosses;
+    IdentityTable<ICountryBosses> countryBosses;
+    IdentityTable<ILifeEventsSubscribers> subscribers;
+    IdentityTable<IWorldObjects> targetObjects;
+    IdentityTable<IWorldObjects> linkedObjects;
+    IdentityTable<IPlaneCustomData> planeData;
     MVNPtr<IAirports> airports;
     std::map<std::int32_t, MVNPtr<ILandObject>> landObjects;
     std::set<MVNPtr<IWorldObjectSpecification>, ByIdentity> registered;
-    std::map<MVNPtr<IShared>, std::int32_t, ByIdentity> idOf;
-    std::map<std::int32_t, MVNPtr<IShared>> objectOf;
+    FlatTable<MVNPtr<IShared>, std::int32_t> idOf;
+    FlatTable<std::int32_t, MVNPtr<IShared>> objectOf;
     std::map<std::string, MVNPtr<IPlaneCustomData>> planeDataByKey;
 };
 
 namespace {
 
 template <class K, class V>
-MVNPtr<V> LookUp(const IdentityMap<K, V>& map, K* key)
+MVNPtr<V> LookUp(IdentityTable<V>& map, K* key)
 {
-    const auto found = map.find(IdentityOf(key));
-    return found == map.end() ? MVNPtr<V>() : found->second;
+    const MVNPtr<V>* found = map.Find(IdentityOf(key));
+    return found ? *found : MVNPtr<V>();
 }
 
 // Insert or overwrite; a replaced value is released only once the map is
 // consistent again, since its teardown may call back into the registry.
 template <class K, class V>
-void Record(IdentityMap<K, V>& map, K* key, V* value)
+void Record(IdentityTable<V>& map, K* key, V* value)
 {
     MVNPtr<V> replaced;
-    const auto found = map.find(IdentityOf(key));
-    if (found == map.end()) {
-        map.emplace(MVNPtr<K>(key), MVNPtr<V>(value));
+    if (MVNPtr<V>* found = map.Find(IdentityOf(key))) {
+        replaced = std::move(*found);
+        *found = value;
     } else {
-        replaced = std::move(found->second);
-        found->second = value;
+        map.Add(MVNPtr<IShared>(key), MVNPtr<V>(value));
     }
 }
 
@@ -152,16 +151,17 @@ namespace {
 
 // Get-or-create of a per-key object; a torn-down registry keeps nothing.
 template <class K, class V, class Make>
-MVNPtr<V> Obtain(IdentityMap<K, V>& map, K* key, bool keep, Make make)
+MVNPtr<V> Obtain(IdentityTable<V>& map, K* key, bool keep, Make make)
 {
-    const auto found = map.find(IdentityOf(key));
-    if (found != map.end())
-        return found->second;
+    if (const MVNPtr<V>* found = map.Find(IdentityOf(key)))
+        return *found;
     MVNPtr<V> made = make();
     if (!keep)
         return made;
     // Making it may have called back and entered the key already.
-    return map.try_emplace(MVNPtr<K>(key), made).first->second;
+    if (const MVNPtr<V>* entered = map.Find(IdentityOf(key)))
+        return *entered;
+    return map.Add(MVNPtr<IShared>(key), made);
 }
 
 }  // namespace
@@ -397,24 +397,22 @@ std::int32_t CRuntimeBossInfo::GetOrAssignID(IShared* object)
 {
     if (!object || tornDown_)
         return 0;
-    const auto known = storage_->idOf.find(object);
-    if (known != storage_->idOf.end())
-        return known->second;
+    if (const std::int32_t* known = storage_->idOf.Find(object))
+        return *known;
     // IDs start above a counter a damaged file left negative, and skip those
     // that SetID bound.
     std::int64_t next = std::int64_t{std::max<std::int32_t>(LastMissionID, 0)} + 1;
     constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
     if (next > kLast)
         return 0;
-    for (auto bound = storage_->objectOf.lower_bound(static_cast<std::int32_t>(next));
-         bound != storage_->objectOf.end() && bound->first == next; ++bound) {
+    while (storage_->objectOf.Find(static_cast<std::int32_t>(next))) {
         if (++next > kLast)
             return 0;
     }
     const auto id = static_cast<std::int32_t>(next);
+    storage_->idOf.Add(MVNPtr<IShared>(object), id);
+    storage_->objectOf.Add(id, MVNPtr<IShared>(object));
     LastMissionID = id;
-    storage_->idOf.emplace(MVNPtr<IShared>(object), id);
-    storage_->objectOf.emplace(id, MVNPtr<IShared>(object));
     return id;
 }
 
@@ -422,28 +420,28 @@ void CRuntimeBossInfo::SetID(IShared* object, std::int32_t id)
 {
     if (!object || id == 0 || tornDown_)
         return;
-    const auto known = storage_->idOf.find(object);
-    if (known != storage_->idOf.end() && known->second != id)
+    const std::int32_t* known = storage_->idOf.Find(object);
+    if (known && *known != id)
         return;
-    const auto bound = storage_->objectOf.find(id);
-    if (bound != storage_->objectOf.end() && bound->second.Identity() != object)
+    const MVNPtr<IShared>* bound = storage_->objectOf.Find(id);
+    if (bound && bound->Identity() != object)
         return;
-    if (known == storage_->idOf.end())
-        storage_->idOf.emplace(MVNPtr<IShared>(object), id);
-    if (bound == storage_->objectOf.end())
-        storage_->objectOf.emplace(id, MVNPtr<IShared>(object));
+    if (!known)
+        storage_->idOf.Add(MVNPtr<IShared>(object), id);
+    if (!bound)
+        storage_->objectOf.Add(id, MVNPtr<IShared>(object));
 }
 
 std::int32_t CRuntimeBossInfo::FindID(IShared* object)
 {
-    const auto known = storage_->idOf.find(object);
-    return known == storage_->idOf.end() ? 0 : known->second;
+    const std::int32_t* known = storage_->idOf.Find(object);
+    return known ? *known : 0;
 }
 
 MVNPtr<IShared> CRuntimeBossInfo::GetObjectByID(std::int32_t id)
 {
-    const auto bound = storage_->objectOf.find(id);
-    return bound == storage_->objectOf.end() ? MVNPtr<IShared>() : bound->second;
+    const MVNPtr<IShared>* bound = storage_->objectOf.Find(id);
+    return bound ? *bound : MVNPtr<IShared>();
 }
 
 // The old contents are moved out first and released last: what they free may

@@ -13,19 +13,6 @@ namespace mervane {
 
 namespace {
 
-// Puts the cursor back where the caller had it, on every way out.
-class KeepPosition {
-public:
-    explicit KeepPosition(XMLparser& parser) : parser_(parser), node_(parser.get_curr_node()) {}
-    KeepPosition(const KeepPosition&) = delete;
-    KeepPosition& operator=(const KeepPosition&) = delete;
-    ~KeepPosition() { parser_.set_curr_node(node_); }
-
-private:
-    XMLparser& parser_;
-    XMLnode node_;
-};
-
 bool CopyAll(Stream& from, std::string& bytes)
 {
     std::uint64_t size = 0;
@@ -67,38 +54,39 @@ CPersistenceContext::CPersistenceContext(const RowRegistry& rows, CompoundElemen
 
 CPersistenceContext::~CPersistenceContext() = default;
 
+// Only the subgroup row makes subgroups, so only its table is searched.
 void CPersistenceContext::ReleaseStrayTargets() noexcept
 {
-    for (TypeState& state : types_)
-        for (auto& [id, object] : state.read) {
-            auto* subGroup = dynamic_cast<CSubGroup*>(object.get());
-            if (!subGroup)
-                continue;
-            MVNPtr<IMission> mission;
-            try {
-                if (subGroup->Bosses)
-                    mission = subGroup->Bosses->GetMission();
-            } catch (const _com_error&) {
-            }
-            if (!mission)
-                subGroup->ReleaseTargets();
+    types_[static_cast<std::size_t>(Index<ISubGroup>())].read.ForEach([](std::uint32_t, MVNPtr<IShared>& object) {
+        auto* subGroup = object ? RememberedCast<CSubGroup>(object.get()) : nullptr;
+        if (!subGroup)
+            return;
+        MVNPtr<IMission> mission;
+        try {
+            if (subGroup->Bosses)
+                mission = subGroup->Bosses->GetMission();
+        } catch (const _com_error&) {
         }
+        if (!mission)
+            subGroup->ReleaseTargets();
+    });
 }
 
 void CPersistenceContext::UnbindReadTargets() noexcept
 {
     for (TypeState& state : types_)
-        for (auto& [id, object] : state.read)
+        state.read.ForEach([](std::uint32_t, MVNPtr<IShared>& object) {
             if (auto* target = dynamic_cast<ITargetInfo*>(object.get()))
                 target->Target = nullptr;
+        });
 }
 
 bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held,
                                     std::uint32_t& id)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
-    if (auto found = state.written.find(identity); found != state.written.end()) {
-        id = found->second;
+    if (const std::uint32_t* found = state.written.Find(identity)) {
+        id = *found;
         return true;
     }
     const RowRegistry::Entry& entry = rows_.At(index);
@@ -107,16 +95,16 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
         parser_.set_curr_node(root_);
         if (!EnterChild(parser_, entry.table.c_str()))
             parser_.create(entry.table.c_str());
-        state.table = parser_.get_curr_node();
+        state.table = CurrentElement(parser_);
         state.tableLooked = true;
     } else {
-        parser_.set_curr_node(state.table);
+        MoveTo(parser_, state.table);
     }
     parser_.create(entry.item.c_str());
     const std::uint32_t newId = ++state.lastId;
     // Recorded before the row runs, so a reference back to the object (a
     // cycle) finds its ID instead of writing it again.
-    state.written.emplace(identity, newId);
+    state.written.Add(identity, newId);
     held_.push_back(held);
     parser_.set_attr("ID", static_cast<std::int32_t>(newId));
     // References lead from row to row without bound: a long chain goes on
@@ -127,7 +115,7 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
     return true;
 }
 
-bool CPersistenceContext::FindItem(int index, std::uint32_t id, XMLnode& item)
+bool CPersistenceContext::FindItem(int index, std::uint32_t id, XmlElement& item)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
     if (!state.indexed) {
@@ -144,35 +132,35 @@ bool CPersistenceContext::FindItem(int index, std::uint32_t id, XMLnode& item)
                     return;
                 std::uint32_t itemId = 0;
                 state.badId = TryParseULong(text, itemId);
-                if (!state.badId)
-                    state.items.emplace(itemId, parser_.get_curr_node());  // the first one counts
+                if (!state.badId && !state.items.Find(itemId))  // the first one counts
+                    state.items.Add(itemId, CurrentElement(parser_));
             });
         }
     }
-    const auto found = state.items.find(id);
-    if (found == state.items.end()) {
+    const XmlElement* found = state.items.Find(id);
+    if (!found) {
         // A search in document order would have met the bad "ID" first.
         if (state.badId)
             throw _com_error(state.badId);
         return false;
     }
-    item = found->second;
+    item = *found;
     return true;
 }
 
 bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
-    if (auto cached = state.read.find(id); cached != state.read.end()) {
-        found = cached->second;
+    if (const MVNPtr<IShared>* cached = state.read.Find(id)) {
+        found = *cached;
         return true;
     }
-    XMLnode item;
+    XmlElement item;
     if (!FindItem(index, id, item))
         return false;
     const RowRegistry::Entry& entry = rows_.At(index);
     KeepPosition keep(parser_);
-    parser_.set_curr_node(item);
+    MoveTo(parser_, item);
     MVNPtr<IShared> made;
     if (entry.create)
         made = entry.create(*this, id);
@@ -186,7 +174,7 @@ bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>&
         made = nullptr;
     }
     if (typed && entry.fill) {
-        parser_.set_curr_node(item);
+        MoveTo(parser_, item);
         bool filled = false;
         WithStackRoom([&] { filled = entry.fill(*this, typed, id); });
         if (!filled) {

@@ -12,12 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/flat_table.h"
 #include "mervane/core/ptr.h"
 #include "mervane/interfaces.h"
 #include "mervane/platform/com_error.h"
 #include "mervane/platform/stream.h"
 #include "mervane/xml/xml_parser.h"
 #include "persistence/row_table.h"
+#include "platform/xml_document.h"
 
 namespace mervane {
 
@@ -139,15 +141,15 @@ public:
 private:
     struct TypeState {
         std::uint32_t lastId = 0;
-        XMLnode table;  // once created or found
+        XmlElement table;  // once created or found
         bool tableLooked = false;
         // Written objects by identity; the context holds them (held_) so
         // that no address is reused while the document is built.
-        std::unordered_map<const IShared*, std::uint32_t> written;
-        std::unordered_map<std::uint32_t, MVNPtr<IShared>> read;
+        FlatTable<const IShared*, std::uint32_t> written;
+        IdTable<MVNPtr<IShared>> read;
         // "ID" to item, up to the first "ID" that is no number; badId is the
         // error that one raises when a search reaches it, 0 when none.
-        std::unordered_map<std::uint32_t, XMLnode> items;
+        IdTable<XmlElement> items;
         std::int32_t badId = 0;
         bool indexed = false;
     };
@@ -169,7 +171,7 @@ private:
     void UnbindReadTargets() noexcept;
     bool WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held, std::uint32_t& id);
     bool ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast);
-    bool FindItem(int index, std::uint32_t id, XMLnode& item);
+    bool FindItem(int index, std::uint32_t id, XmlElement& item);
 
     const RowRegistry& rows_;
     XMLparser& parser_;

@@ -69,6 +69,31 @@ void ForEachChildDropped(XMLparser& parser, const char* name, Visit&& visit)
     XmlParserAccess::SetCurrent(parser, here);
 }
 
+// A saved position without the heap block of an XMLnode, for readers that
+// save and restore one per item: the element itself (null above the
+// document element).
+inline XmlElement CurrentElement(const XMLparser& parser)
+{
+    return XmlParserAccess::Current(parser);
+}
+inline void MoveTo(XMLparser& parser, const XmlElement& element)
+{
+    XmlParserAccess::SetCurrent(parser, element);
+}
+
+// Puts the cursor back where the caller had it, on every way out.
+class KeepPosition {
+public:
+    explicit KeepPosition(XMLparser& parser) : parser_(parser), here_(CurrentElement(parser)) {}
+    KeepPosition(const KeepPosition&) = delete;
+    KeepPosition& operator=(const KeepPosition&) = delete;
+    ~KeepPosition() { MoveTo(parser_, here_); }
+
+private:
+    XMLparser& parser_;
+    XmlElement here_;
+};
+
 // Drops the element the cursor is on (see XmlParserAccess::Drop); the cursor
 // moves to its parent, or above the document element.
 void DropCurrent(XMLparser& parser);

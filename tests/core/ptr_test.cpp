@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "support/probe.h"
 
@@ -172,6 +175,89 @@ TEST(PtrTest, ResetOnEmptyDoesNothing)
     MVNPtr<IProbe> empty;
     empty.Reset();
     EXPECT_FALSE(empty);
+}
+
+// Classes whose interfaces sit at different offsets, more of them than the
+// remembered casts have room for, so they also evict each other.
+class ILeft : public virtual IShared {
+public:
+    virtual int Left() const { return 1; }
+};
+class IRight : public virtual IShared {
+public:
+    virtual int Right() const { return 2; }
+};
+template <int Pad>
+class Layout : public ILeft, public IRight {
+public:
+    char pad[Pad] = {};
+};
+template <int Pad>
+class Reversed : public IRight, public ILeft {
+public:
+    char pad[Pad] = {};
+};
+class LeftOnly : public ILeft {};
+
+// Casts `this` while its own constructor and destructor run, when it may be
+// the base of a larger object.
+class CastsWhileBuilt : public ILeft, public IRight {
+public:
+    CastsWhileBuilt() { Check(); }
+    ~CastsWhileBuilt() override { Check(); }
+    void Check() const
+    {
+        IShared* self = const_cast<CastsWhileBuilt*>(this);
+        EXPECT_EQ(MVNPtr<IRight>::Cast(self), dynamic_cast<IRight*>(self));
+        EXPECT_EQ(MVNPtr<ILeft>::Cast(self), dynamic_cast<ILeft*>(self));
+    }
+};
+class Outer : public LeftOnly, public CastsWhileBuilt {
+public:
+    char pad[24] = {};
+};
+
+template <class T>
+void ExpectCastsAsDynamicCast(const std::vector<IShared*>& objects)
+{
+    for (IShared* object : objects)
+        EXPECT_EQ(MVNPtr<T>::Cast(object), dynamic_cast<T*>(object));
+}
+
+template <int... Pads>
+struct Zoo {
+    std::tuple<Layout<Pads>...> layouts;
+    std::tuple<Reversed<Pads>...> reversed;
+    LeftOnly leftOnly;
+    CastsWhileBuilt built;
+
+    std::vector<IShared*> All()
+    {
+        std::vector<IShared*> all{&leftOnly, &built};
+        std::apply([&](auto&... each) { (all.push_back(&each), ...); }, layouts);
+        std::apply([&](auto&... each) { (all.push_back(&each), ...); }, reversed);
+        return all;
+    }
+};
+
+TEST(PtrTest, RepeatedCastsAnswerAsDynamicCast)
+{
+    Zoo<1, 8, 16, 24, 40, 64, 72, 100, 128, 200> zoo;
+    const std::vector<IShared*> all = zoo.All();
+    for (int round = 0; round < 3; ++round) {
+        ExpectCastsAsDynamicCast<IRight>(all);
+        ExpectCastsAsDynamicCast<ILeft>(all);
+        {
+            Outer outer;  // its CastsWhileBuilt part casts itself while made and unmade
+            outer.Check();
+        }
+        std::vector<ILeft*> lefts;
+        for (IShared* object : all)
+            lefts.push_back(dynamic_cast<ILeft*>(object));
+        for (ILeft* left : lefts)
+            EXPECT_EQ(MVNPtr<IRight>::Cast(left), dynamic_cast<IRight*>(left));
+    }
+    EXPECT_EQ(MVNPtr<IRight>::Cast(static_cast<IShared*>(&zoo.leftOnly)), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -15,6 +17,41 @@ struct AdoptRef {
     explicit AdoptRef() = default;
 };
 inline constexpr AdoptRef adopt{};
+
+// dynamic_cast<T*>(p) for a non-null p, remembered per thread by the vtable
+// of p's class. Under the Itanium C++ ABI (GCC and Clang) the vtable pointer
+// at the start of every polymorphic subobject tells the complete class and
+// where in it the subobject sits (construction vtables are separate
+// tables), so the cast from it always moves the pointer by the same offset
+// or always fails. The deep interface hierarchies with IShared as a virtual
+// base make the full search cost thousands of instructions.
+template <class T, class U>
+T* RememberedCast(U* p) noexcept
+{
+#if defined(__GXX_ABI_VERSION)
+    struct Entry {
+        const void* vtable = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool found = false;
+    };
+    static thread_local Entry memo[16];
+    const void* vtable = nullptr;
+    std::memcpy(&vtable, static_cast<const void*>(p), sizeof vtable);
+    Entry& entry = memo[(reinterpret_cast<std::uintptr_t>(vtable) * std::uint64_t{0x9E3779B97F4A7C15}) >> 60];
+    if (entry.vtable == vtable) {
+        if (!entry.found)
+            return nullptr;
+        return static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(p) + entry.offset));
+    }
+    T* converted = dynamic_cast<T*>(p);
+    entry.vtable = vtable;
+    entry.found = converted != nullptr;
+    entry.offset = converted ? reinterpret_cast<char*>(converted) - reinterpret_cast<char*>(p) : 0;
+    return converted;
+#else
+    return dynamic_cast<T*>(p);
+#endif
+}
 
 // Owns one reference to an object, or nothing. Conversions between interfaces
 // are run-time casts that give an empty pointer on a mismatch; identity and
@@ -123,7 +160,7 @@ public:
         if constexpr (std::is_convertible_v<U*, T*>)
             return p;
         else
-            return dynamic_cast<T*>(p);
+            return p ? RememberedCast<T>(p) : nullptr;
     }
 
 private:
