@@ -38,7 +38,7 @@ namespace s = samples;
 
 std::string SampleHandbook()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "MEInit.xml").string();
+    return std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml";
 }
 
 std::string Scratch(std::int64_t units, const char* what)
