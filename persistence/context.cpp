@@ -136,6 +136,8 @@ bool CPersistenceContext::FindItem(int index, std::uint32_t id, XmlElement& item
                     state.items.Add(itemId, CurrentElement(parser_));
             });
         }
+        // References need not come in the order of the IDs.
+        state.read.Expect(state.items.Count());
     }
     const XmlElement* found = state.items.Find(id);
     if (!found) {
