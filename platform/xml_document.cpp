@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -16,24 +17,42 @@ namespace mervane {
 
 namespace {
 
-bool IsNameStart(unsigned char c)
+// What a byte may be in a name: its first byte (kStart) or any (kRest).
+// Bytes from 0x80 are parts of UTF-8, checked as such.
+constexpr unsigned char kStart = 1;
+constexpr unsigned char kRest = 2;
+
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        const bool rest = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start ? kStart : 0) | (rest ? kRest : 0));
+    }
+    return bytes;
+}();
+
+// A valid name's bit among 64, from a hash of its bytes; 0 for an invalid
+// name. Equal names have equal bits, so a clear bit proves a name new.
+std::uint64_t NameBit(std::string_view name)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    if (name.empty() || !(kNameBytes[static_cast<unsigned char>(name[0])] & kStart))
+        return 0;
+    unsigned char all = kRest;
+    unsigned char high = 0;
+    std::uint32_t hash = 0;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        all &= kNameBytes[c];
+        high |= c;
+        hash = hash * 31 + c;
+    }
+    if (!all || ((high & 0x80) && !IsValidUtf8(name)))
+        return 0;
+    return std::uint64_t{1} << (hash % 64);
 }
 
-bool IsXmlName(std::string_view name)
-{
-    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
-        return false;
-    bool ascii = true;
-    for (char ch : name) {
-        auto c = static_cast<unsigned char>(ch);
-        if (!IsNameStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
-            return false;
-        ascii = ascii && c < 0x80;
-    }
-    return ascii || IsValidUtf8(name);
-}
+bool IsXmlName(std::string_view name) { return NameBit(name) != 0; }
 
 void RequireName(std::string_view name)
 {
@@ -155,6 +174,7 @@ public:
     // Moves the subtree out of the tree; it is freed unless referenced.
     void TakeOut(pugi::xml_node node)
     {
+        fresh = nullptr;
         // A detached element again: freed now if this was its last reference.
         if (node.parent() != limbo)
             limbo.append_move(node);
@@ -162,7 +182,46 @@ public:
         FreeUnreferenced();
     }
 
-    void Appended() { ++structure; }
+    // A new element, the last child of `parent` (the document itself for
+    // the document element).
+    pugi::xml_node_struct* Append(pugi::xml_node parent, const char* name)
+    {
+        pugi::xml_node child = parent.append_child(pugi::node_element);
+        if (!child || !child.set_name(name))
+            throw _com_error(kErrorOutOfMemory);
+        ++structure;
+        fresh = child.internal_object();
+        fresh_names = 0;
+        return fresh;
+    }
+
+    // The attribute `name` of `node`, appended when the node has none. The
+    // search is skipped for names the newest element cannot have yet.
+    pugi::xml_attribute AttributeToSet(pugi::xml_node node, const char* name, std::uint64_t bit)
+    {
+        pugi::xml_attribute attribute;
+        if (node.internal_object() != fresh || (fresh_names & bit))
+            attribute = node.attribute(name);
+        if (node.internal_object() == fresh)
+            fresh_names |= bit;
+        return attribute ? attribute : node.append_attribute(name);
+    }
+
+    // Takes out the document element. With no reference into the tree left,
+    // nothing of it can be reached again: the whole tree goes at once, page
+    // by page, rather than node by node.
+    void ClearDocumentElement()
+    {
+        pugi::xml_node old = DocumentElement();
+        if (old && handles) {
+            TakeOut(old);
+        } else if (old) {
+            doc.reset();
+            buffer.clear();
+            AddLimbo();
+            ++structure;
+        }
+    }
 
     bool IsInside(pugi::xml_node_struct* node, pugi::xml_node top) const
     {
@@ -193,6 +252,10 @@ public:
     XmlElement* handles = nullptr;
     std::uint64_t structure = 0;
     std::uint64_t attributes = 0;
+    // The element appended last, while it is in the tree, and the bits
+    // (NameBit) of the attribute names it has been given since.
+    pugi::xml_node_struct* fresh = nullptr;
+    std::uint64_t fresh_names = 0;
 
 private:
     // Text beside the document element takes a fragment's parse to show:
@@ -381,11 +444,15 @@ XmlElement XmlElement::AppendElement(std::string_view name)
     if (!node_)
         throw _com_error(kErrorPointer);
     RequireName(name);
-    pugi::xml_node child = Node(node_).append_child(pugi::node_element);
-    if (!child || !child.set_name(std::string(name).c_str()))
-        throw _com_error(kErrorOutOfMemory);
-    tree_->Appended();
-    return XmlElement(tree_, child.internal_object());
+    return XmlElement(tree_, tree_->Append(Node(node_), std::string(name).c_str()));
+}
+
+void XmlElement::ToNewChild(const char* name)
+{
+    if (!node_ || !name)
+        throw _com_error(kErrorPointer);
+    RequireName(name);
+    node_ = tree_->Append(Node(node_), name);
 }
 
 void XmlElement::Remove()
@@ -508,14 +575,11 @@ void XmlElement::SetAttribute(const char* name, std::string_view value)
 {
     if (!node_ || !name)
         throw _com_error(kErrorPointer);
-    RequireName(name);
+    const std::uint64_t bit = NameBit(name);
     // What a reader would refuse is never written.
-    if (!IsXmlText(value))
+    if (!bit || !IsXmlText(value))
         throw _com_error(kErrorInvalidArgument);
-    pugi::xml_node node = Node(node_);
-    pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute)
-        attribute = node.append_attribute(name);
+    pugi::xml_attribute attribute = tree_->AttributeToSet(Node(node_), name, bit);
     if (!attribute || !attribute.set_value(value.data(), value.size()))
         throw _com_error(kErrorOutOfMemory);
     ++tree_->attributes;
@@ -647,13 +711,8 @@ bool XmlDocument::IsDocumentElement(const XmlElement& element) const noexcept
 XmlElement XmlDocument::CreateDocumentElement(std::string_view name)
 {
     RequireName(name);
-    if (pugi::xml_node old = tree_->DocumentElement())
-        tree_->TakeOut(old);
-    pugi::xml_node root = tree_->doc.append_child(pugi::node_element);
-    if (!root || !root.set_name(std::string(name).c_str()))
-        throw _com_error(kErrorOutOfMemory);
-    tree_->Appended();
-    return XmlElement(tree_, root.internal_object());
+    tree_->ClearDocumentElement();
+    return XmlElement(tree_, tree_->Append(tree_->doc, std::string(name).c_str()));
 }
 
 }  // namespace mervane

@@ -41,6 +41,8 @@ public:
     bool ToParent();
     // A new element `name` appended as the last child.
     XmlElement AppendElement(std::string_view name);
+    // AppendElement(name), moving this reference to the new element.
+    void ToNewChild(const char* name);
     // Takes the element out of its parent (or out of the document) and lets
     // go of this reference; other references keep it as a detached element.
     // Without them it is freed at once, and with it the memory of the pages

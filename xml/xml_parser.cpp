@@ -178,7 +178,10 @@ XMLparser& XMLparser::create(const char* name)
 {
     Required(name);
     Impl& s = *pimpl_;
-    s.current = s.current ? s.current.AppendElement(name) : s.document->CreateDocumentElement(name);
+    if (s.current)
+        s.current.ToNewChild(name);
+    else
+        s.current = s.document->CreateDocumentElement(name);
     return *this;
 }
 
