@@ -571,13 +571,17 @@ const char* XmlElement::Attribute(const char* name) const
     return attribute ? attribute.value() : nullptr;
 }
 
-void XmlElement::SetAttribute(const char* name, std::string_view value)
+void XmlElement::SetAttribute(const char* name, std::string_view value) { Set(name, value, false); }
+
+void XmlElement::SetFormattedAttribute(const char* name, std::string_view value) { Set(name, value, true); }
+
+void XmlElement::Set(const char* name, std::string_view value, bool checked_text)
 {
     if (!node_ || !name)
         throw _com_error(kErrorPointer);
     const std::uint64_t bit = NameBit(name);
     // What a reader would refuse is never written.
-    if (!bit || !IsXmlText(value))
+    if (!bit || (!checked_text && !IsXmlText(value)))
         throw _com_error(kErrorInvalidArgument);
     pugi::xml_attribute attribute = tree_->AttributeToSet(Node(node_), name, bit);
     if (!attribute || !attribute.set_value(value.data(), value.size()))

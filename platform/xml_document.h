@@ -70,6 +70,9 @@ public:
     const char* Attribute(const char* name) const;
     // Replaces the value, or appends the attribute after the existing ones.
     void SetAttribute(const char* name, std::string_view value);
+    // SetAttribute for a value its writer made XML text (a formatted number),
+    // which is not checked again.
+    void SetFormattedAttribute(const char* name, std::string_view value);
     // All text below the element, in document order.
     std::string Text() const;
     // Text() in place, when it is one piece: the element's only child is a
@@ -86,6 +89,7 @@ private:
     void Unlink() noexcept;
     void Steal(XmlElement& other) noexcept;
     void Point(const std::shared_ptr<XmlTree>& tree, pugi::xml_node_struct* node);
+    void Set(const char* name, std::string_view value, bool checked_text);
 
     std::shared_ptr<XmlTree> tree_;
     pugi::xml_node_struct* node_ = nullptr;
