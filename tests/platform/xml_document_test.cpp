@@ -454,6 +454,24 @@ TEST(XmlDocumentTest, NewElementsTakeEachAttributeOnceWhateverTheOrder)
               R"(<?xml version="1.0" encoding="UTF-8"?><R p="2"><Item)" + expected + "/></R>");
 }
 
+TEST(XmlDocumentTest, ValuesAreCheckedAtEveryPosition)
+{
+    XmlDocument doc;
+    XmlElement root = doc.CreateDocumentElement("R");
+    const std::string plain = "0123456789 ~\x7F{ABCDEFGHIJKLM";
+    root.SetAttribute("a", plain);
+    EXPECT_STREQ(root.Attribute("a"), plain.c_str());
+    for (std::string_view bad : {"\x01", "\x1F", "\x80", "\xEF\xBF\xBF"}) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            std::string value = plain;
+            value.insert(at, bad);
+            EXPECT_THROW(root.SetAttribute("a", value), _com_error) << at;
+        }
+    }
+    root.SetAttribute("a", "tab\tline\nreturn\r and \xC3\xA9 after eight");
+    EXPECT_STREQ(root.Attribute("a"), "tab\tline\nreturn\r and \xC3\xA9 after eight");
+}
+
 TEST(XmlDocumentTest, NamesAreCheckedByteByByte)
 {
     const struct {
