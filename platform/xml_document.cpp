@@ -17,39 +17,38 @@ namespace mervane {
 
 namespace {
 
-// What a byte may be in a name: its first byte (kStart) or any (kRest).
-// Bytes from 0x80 are parts of UTF-8, checked as such.
+// What a byte may be in a name: its first byte (kStart), any (kRest), and
+// whether it is ASCII. Bytes from 0x80 are parts of UTF-8, checked as such.
 constexpr unsigned char kStart = 1;
 constexpr unsigned char kRest = 2;
+constexpr unsigned char kAscii = 4;
 
 constexpr std::array<unsigned char, 256> kNameBytes = [] {
     std::array<unsigned char, 256> bytes{};
     for (int c = 0; c < 256; ++c) {
         const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
         const bool rest = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
-        bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start ? kStart : 0) | (rest ? kRest : 0));
+        bytes[static_cast<std::size_t>(c)] =
+            static_cast<unsigned char>((start ? kStart : 0) | (rest ? kRest : 0) | (c < 0x80 ? kAscii : 0));
     }
     return bytes;
 }();
 
-// A valid name's bit among 64, from a hash of its bytes; 0 for an invalid
-// name. Equal names have equal bits, so a clear bit proves a name new.
+// A valid name's bit among 64, from its length and its first and last
+// bytes; 0 for an invalid name. Equal names have equal bits, so a clear bit
+// proves a name new.
 std::uint64_t NameBit(std::string_view name)
 {
     if (name.empty() || !(kNameBytes[static_cast<unsigned char>(name[0])] & kStart))
         return 0;
-    unsigned char all = kRest;
-    unsigned char high = 0;
-    std::uint32_t hash = 0;
-    for (char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        all &= kNameBytes[c];
-        high |= c;
-        hash = hash * 31 + c;
-    }
-    if (!all || ((high & 0x80) && !IsValidUtf8(name)))
+    unsigned char all = kRest | kAscii;
+    for (char c : name)
+        all &= kNameBytes[static_cast<unsigned char>(c)];
+    if (!(all & kRest) || (!(all & kAscii) && !IsValidUtf8(name)))
         return 0;
-    return std::uint64_t{1} << (hash % 64);
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return std::uint64_t{1} << ((name.size() + first * 3u + last * 5u) % 64);
 }
 
 bool IsXmlName(std::string_view name) { return NameBit(name) != 0; }
