@@ -173,7 +173,7 @@ public:
     // Moves the subtree out of the tree; it is freed unless referenced.
     void TakeOut(pugi::xml_node node)
     {
-        fresh = nullptr;
+        fresh = {};
         // A detached element again: freed now if this was its last reference.
         if (node.parent() != limbo)
             limbo.append_move(node);
@@ -189,20 +189,21 @@ public:
         if (!child || !child.set_name(name))
             throw _com_error(kErrorOutOfMemory);
         ++structure;
-        fresh = child.internal_object();
-        fresh_names = 0;
-        return fresh;
+        FreshSlot(child.internal_object()) = {child.internal_object(), 0};
+        return child.internal_object();
     }
 
     // The attribute `name` of `node`, appended when the node has none. The
-    // search is skipped for names the newest element cannot have yet.
+    // search is skipped for names a recent element cannot have yet.
     pugi::xml_attribute AttributeToSet(pugi::xml_node node, const char* name, std::uint64_t bit)
     {
+        Fresh& slot = FreshSlot(node.internal_object());
+        const bool known = slot.node == node.internal_object();
         pugi::xml_attribute attribute;
-        if (node.internal_object() != fresh || (fresh_names & bit))
+        if (!known || (slot.names & bit))
             attribute = node.attribute(name);
-        if (node.internal_object() == fresh)
-            fresh_names |= bit;
+        if (known)
+            slot.names |= bit;
         return attribute ? attribute : node.append_attribute(name);
     }
 
@@ -216,6 +217,7 @@ public:
             TakeOut(old);
         } else if (old) {
             doc.reset();
+            fresh = {};
             buffer.clear();
             AddLimbo();
             ++structure;
@@ -251,10 +253,19 @@ public:
     XmlElement* handles = nullptr;
     std::uint64_t structure = 0;
     std::uint64_t attributes = 0;
-    // The element appended last, while it is in the tree, and the bits
-    // (NameBit) of the attribute names it has been given since.
-    pugi::xml_node_struct* fresh = nullptr;
-    std::uint64_t fresh_names = 0;
+    // Recently appended elements and the bits (NameBit) of every attribute
+    // name each has been given since, by address, while no element has left
+    // the tree: an element that leaves frees its address for a new one.
+    struct Fresh {
+        pugi::xml_node_struct* node = nullptr;
+        std::uint64_t names = 0;
+    };
+    std::array<Fresh, 8> fresh{};
+
+    Fresh& FreshSlot(pugi::xml_node_struct* node)
+    {
+        return fresh[(reinterpret_cast<std::uintptr_t>(node) * std::uint64_t{0x9E3779B97F4A7C15}) >> 61];
+    }
 
 private:
     // Text beside the document element takes a fragment's parse to show:

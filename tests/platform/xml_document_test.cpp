@@ -452,6 +452,21 @@ TEST(XmlDocumentTest, NewElementsTakeEachAttributeOnceWhateverTheOrder)
     root.SetAttribute("p", "2");
     EXPECT_EQ(doc.SaveBuffer(),
               R"(<?xml version="1.0" encoding="UTF-8"?><R p="2"><Item)" + expected + "/></R>");
+
+    // Elements that leave the tree free their memory for new ones.
+    item.Remove();
+    for (int i = 0; i < 20; ++i) {
+        XmlElement gone = root.AppendElement("Gone");
+        gone.SetAttribute("x", "1");
+        gone.Remove();
+        XmlElement kept = root.AppendElement("K");
+        kept.SetAttribute("x", "1");
+        kept.SetAttribute("x", "2");
+    }
+    std::string kept;
+    for (int i = 0; i < 20; ++i)
+        kept += R"(<K x="2"/>)";
+    EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R p="2">)" + kept + "</R>");
 }
 
 TEST(XmlDocumentTest, ValuesAreCheckedAtEveryPosition)
