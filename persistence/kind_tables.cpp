@@ -53,7 +53,7 @@ constexpr std::array kOwnTypeOrder{CategoryKind::Planes,      CategoryKind::Cars
 template <class T>
 bool Is(IShared* object)
 {
-    return dynamic_cast<T*>(object) != nullptr;
+    return object && RememberedCast<T>(object) != nullptr;
 }
 
 }  // namespace

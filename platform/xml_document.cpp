@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -16,24 +17,41 @@ namespace mervane {
 
 namespace {
 
-bool IsNameStart(unsigned char c)
+// What a byte may be in a name: its first byte (kStart), any (kRest), and
+// whether it is ASCII. Bytes from 0x80 are parts of UTF-8, checked as such.
+constexpr unsigned char kStart = 1;
+constexpr unsigned char kRest = 2;
+constexpr unsigned char kAscii = 4;
+
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        const bool rest = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        bytes[static_cast<std::size_t>(c)] =
+            static_cast<unsigned char>((start ? kStart : 0) | (rest ? kRest : 0) | (c < 0x80 ? kAscii : 0));
+    }
+    return bytes;
+}();
+
+// A valid name's bit among 64, from its length and its first and last
+// bytes; 0 for an invalid name. Equal names have equal bits, so a clear bit
+// proves a name new.
+std::uint64_t NameBit(std::string_view name)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    if (name.empty() || !(kNameBytes[static_cast<unsigned char>(name[0])] & kStart))
+        return 0;
+    unsigned char all = kRest | kAscii;
+    for (char c : name)
+        all &= kNameBytes[static_cast<unsigned char>(c)];
+    if (!(all & kRest) || (!(all & kAscii) && !IsValidUtf8(name)))
+        return 0;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return std::uint64_t{1} << ((name.size() + first * 3u + last * 5u) % 64);
 }
 
-bool IsXmlName(std::string_view name)
-{
-    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
-        return false;
-    bool ascii = true;
-    for (char ch : name) {
-        auto c = static_cast<unsigned char>(ch);
-        if (!IsNameStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
-            return false;
-        ascii = ascii && c < 0x80;
-    }
-    return ascii || IsValidUtf8(name);
-}
+bool IsXmlName(std::string_view name) { return NameBit(name) != 0; }
 
 void RequireName(std::string_view name)
 {
@@ -155,6 +173,7 @@ public:
     // Moves the subtree out of the tree; it is freed unless referenced.
     void TakeOut(pugi::xml_node node)
     {
+        fresh = {};
         // A detached element again: freed now if this was its last reference.
         if (node.parent() != limbo)
             limbo.append_move(node);
@@ -162,7 +181,48 @@ public:
         FreeUnreferenced();
     }
 
-    void Appended() { ++structure; }
+    // A new element, the last child of `parent` (the document itself for
+    // the document element).
+    pugi::xml_node_struct* Append(pugi::xml_node parent, const char* name)
+    {
+        pugi::xml_node child = parent.append_child(pugi::node_element);
+        if (!child || !child.set_name(name))
+            throw _com_error(kErrorOutOfMemory);
+        ++structure;
+        FreshSlot(child.internal_object()) = {child.internal_object(), 0};
+        return child.internal_object();
+    }
+
+    // The attribute `name` of `node`, appended when the node has none. The
+    // search is skipped for names a recent element cannot have yet.
+    pugi::xml_attribute AttributeToSet(pugi::xml_node node, const char* name, std::uint64_t bit)
+    {
+        Fresh& slot = FreshSlot(node.internal_object());
+        const bool known = slot.node == node.internal_object();
+        pugi::xml_attribute attribute;
+        if (!known || (slot.names & bit))
+            attribute = node.attribute(name);
+        if (known)
+            slot.names |= bit;
+        return attribute ? attribute : node.append_attribute(name);
+    }
+
+    // Takes out the document element. With no reference into the tree left,
+    // nothing of it can be reached again: the whole tree goes at once, page
+    // by page, rather than node by node.
+    void ClearDocumentElement()
+    {
+        pugi::xml_node old = DocumentElement();
+        if (old && handles) {
+            TakeOut(old);
+        } else if (old) {
+            doc.reset();
+            fresh = {};
+            buffer.clear();
+            AddLimbo();
+            ++structure;
+        }
+    }
 
     bool IsInside(pugi::xml_node_struct* node, pugi::xml_node top) const
     {
@@ -193,6 +253,19 @@ public:
     XmlElement* handles = nullptr;
     std::uint64_t structure = 0;
     std::uint64_t attributes = 0;
+    // Recently appended elements and the bits (NameBit) of every attribute
+    // name each has been given since, by address, while no element has left
+    // the tree: an element that leaves frees its address for a new one.
+    struct Fresh {
+        pugi::xml_node_struct* node = nullptr;
+        std::uint64_t names = 0;
+    };
+    std::array<Fresh, 8> fresh{};
+
+    Fresh& FreshSlot(pugi::xml_node_struct* node)
+    {
+        return fresh[(reinterpret_cast<std::uintptr_t>(node) * std::uint64_t{0x9E3779B97F4A7C15}) >> 61];
+    }
 
 private:
     // Text beside the document element takes a fragment's parse to show:
@@ -381,11 +454,15 @@ XmlElement XmlElement::AppendElement(std::string_view name)
     if (!node_)
         throw _com_error(kErrorPointer);
     RequireName(name);
-    pugi::xml_node child = Node(node_).append_child(pugi::node_element);
-    if (!child || !child.set_name(std::string(name).c_str()))
-        throw _com_error(kErrorOutOfMemory);
-    tree_->Appended();
-    return XmlElement(tree_, child.internal_object());
+    return XmlElement(tree_, tree_->Append(Node(node_), std::string(name).c_str()));
+}
+
+void XmlElement::ToNewChild(const char* name)
+{
+    if (!node_ || !name)
+        throw _com_error(kErrorPointer);
+    RequireName(name);
+    node_ = tree_->Append(Node(node_), name);
 }
 
 void XmlElement::Remove()
@@ -504,18 +581,19 @@ const char* XmlElement::Attribute(const char* name) const
     return attribute ? attribute.value() : nullptr;
 }
 
-void XmlElement::SetAttribute(const char* name, std::string_view value)
+void XmlElement::SetAttribute(const char* name, std::string_view value) { Set(name, value, false); }
+
+void XmlElement::SetFormattedAttribute(const char* name, std::string_view value) { Set(name, value, true); }
+
+void XmlElement::Set(const char* name, std::string_view value, bool checked_text)
 {
     if (!node_ || !name)
         throw _com_error(kErrorPointer);
-    RequireName(name);
+    const std::uint64_t bit = NameBit(name);
     // What a reader would refuse is never written.
-    if (!IsXmlText(value))
+    if (!bit || (!checked_text && !IsXmlText(value)))
         throw _com_error(kErrorInvalidArgument);
-    pugi::xml_node node = Node(node_);
-    pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute)
-        attribute = node.append_attribute(name);
+    pugi::xml_attribute attribute = tree_->AttributeToSet(Node(node_), name, bit);
     if (!attribute || !attribute.set_value(value.data(), value.size()))
         throw _com_error(kErrorOutOfMemory);
     ++tree_->attributes;
@@ -647,13 +725,8 @@ bool XmlDocument::IsDocumentElement(const XmlElement& element) const noexcept
 XmlElement XmlDocument::CreateDocumentElement(std::string_view name)
 {
     RequireName(name);
-    if (pugi::xml_node old = tree_->DocumentElement())
-        tree_->TakeOut(old);
-    pugi::xml_node root = tree_->doc.append_child(pugi::node_element);
-    if (!root || !root.set_name(std::string(name).c_str()))
-        throw _com_error(kErrorOutOfMemory);
-    tree_->Appended();
-    return XmlElement(tree_, root.internal_object());
+    tree_->ClearDocumentElement();
+    return XmlElement(tree_, tree_->Append(tree_->doc, std::string(name).c_str()));
 }
 
 }  // namespace mervane

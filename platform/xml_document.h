@@ -41,6 +41,8 @@ public:
     bool ToParent();
     // A new element `name` appended as the last child.
     XmlElement AppendElement(std::string_view name);
+    // AppendElement(name), moving this reference to the new element.
+    void ToNewChild(const char* name);
     // Takes the element out of its parent (or out of the document) and lets
     // go of this reference; other references keep it as a detached element.
     // Without them it is freed at once, and with it the memory of the pages
@@ -68,6 +70,9 @@ public:
     const char* Attribute(const char* name) const;
     // Replaces the value, or appends the attribute after the existing ones.
     void SetAttribute(const char* name, std::string_view value);
+    // SetAttribute for a value its writer made XML text (a formatted number),
+    // which is not checked again.
+    void SetFormattedAttribute(const char* name, std::string_view value);
     // All text below the element, in document order.
     std::string Text() const;
     // Text() in place, when it is one piece: the element's only child is a
@@ -84,6 +89,7 @@ private:
     void Unlink() noexcept;
     void Steal(XmlElement& other) noexcept;
     void Point(const std::shared_ptr<XmlTree>& tree, pugi::xml_node_struct* node);
+    void Set(const char* name, std::string_view value, bool checked_text);
 
     std::shared_ptr<XmlTree> tree_;
     pugi::xml_node_struct* node_ = nullptr;

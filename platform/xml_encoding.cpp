@@ -92,6 +92,16 @@ std::uint64_t Words(const unsigned char* s, std::size_t i)
     return word;
 }
 
+// Eight bytes of ASCII from the blank up, which XML takes as they are: a byte
+// below 0x20 borrows into its high bit.
+bool IsPrintableWord(const unsigned char* s)
+{
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    const std::uint64_t below_blank = (word - 0x2020202020202020u) & ~word;
+    return ((word | below_blank) & kHighBits) == 0;
+}
+
 bool IsAsciiBlock(const unsigned char* s)
 {
     std::uint64_t any = 0;
@@ -325,6 +335,10 @@ bool IsXmlText(std::string_view text)
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
+        if (n - i >= 8 && IsPrintableWord(s + i)) {
+            i += 8;
+            continue;
+        }
         if (s[i] < 0x80) {
             if (!IsXmlChar(s[i]))
                 return false;

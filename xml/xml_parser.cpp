@@ -115,6 +115,23 @@ struct XMLparser::Impl {
             throw _com_error(bad_id);
         return -1;
     }
+
+    // The library's own number formats are XML text by construction: only
+    // other values are checked.
+    static XMLparser& SetAttribute(XMLparser& parser, const char* type_name, const char* name,
+                                   std::string_view value, bool formatted)
+    {
+        XmlElement& current = parser.pimpl_->current;
+        if (!current) {
+            parser.error("set_attr<%s>(): error!", type_name);
+            return parser;
+        }
+        if (formatted)
+            current.SetFormattedAttribute(Required(name), value);
+        else
+            current.SetAttribute(Required(name), value);
+        return parser;
+    }
 };
 
 XMLparser::XMLparser() : XMLparser(nullptr) {}
@@ -178,7 +195,10 @@ XMLparser& XMLparser::create(const char* name)
 {
     Required(name);
     Impl& s = *pimpl_;
-    s.current = s.current ? s.current.AppendElement(name) : s.document->CreateDocumentElement(name);
+    if (s.current)
+        s.current.ToNewChild(name);
+    else
+        s.current = s.document->CreateDocumentElement(name);
     return *this;
 }
 
@@ -402,22 +422,17 @@ std::string XMLparser::get_attr_str(const char* name)
 
 XMLparser& XMLparser::set_text_attr(const char* type_name, const char* name, const std::string& value)
 {
-    if (!pimpl_->current) {
-        error("set_attr<%s>(): error!", type_name);
-        return *this;
-    }
-    pimpl_->current.SetAttribute(Required(name), value);
-    return *this;
+    return Impl::SetAttribute(*this, type_name, name, value, false);
 }
 
 XMLparser& XMLparser::set_attr(const char* name, float value)
 {
-    return set_text_attr(kTypeName<float>, name, FormatFloat(value));
+    return Impl::SetAttribute(*this, kTypeName<float>, name, FormatFloat(value), true);
 }
 
 XMLparser& XMLparser::set_attr(const char* name, double value)
 {
-    return set_text_attr(kTypeName<double>, name, FormatDouble(value));
+    return Impl::SetAttribute(*this, kTypeName<double>, name, FormatDouble(value), true);
 }
 
 XMLparser& XMLparser::set_attr(const char* name, std::string value)
@@ -427,7 +442,7 @@ XMLparser& XMLparser::set_attr(const char* name, std::string value)
 
 XMLparser& XMLparser::set_attr(const char* name, const char* value)
 {
-    return set_text_attr(kTypeName<std::string>, name, Required(value));
+    return Impl::SetAttribute(*this, kTypeName<std::string>, name, Required(value), false);
 }
 
 template <>
@@ -478,19 +493,19 @@ XMLparser& XMLparser::get_attr<bool>(const char* name, bool& out)
 template <>
 XMLparser& XMLparser::set_attr<std::int32_t>(const char* name, std::int32_t value)
 {
-    return set_text_attr(kTypeName<std::int32_t>, name, FormatLong(value));
+    return Impl::SetAttribute(*this, kTypeName<std::int32_t>, name, FormatLong(value), true);
 }
 
 template <>
 XMLparser& XMLparser::set_attr<std::uint32_t>(const char* name, std::uint32_t value)
 {
-    return set_text_attr(kTypeName<std::uint32_t>, name, FormatULong(value));
+    return Impl::SetAttribute(*this, kTypeName<std::uint32_t>, name, FormatULong(value), true);
 }
 
 template <>
 XMLparser& XMLparser::set_attr<bool>(const char* name, bool value)
 {
-    return set_text_attr(kTypeName<bool>, name, FormatBool(value));
+    return Impl::SetAttribute(*this, kTypeName<bool>, name, FormatBool(value), true);
 }
 
 std::string XMLparser::error() { return std::exchange(error_, std::string()); }

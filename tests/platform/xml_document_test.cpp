@@ -431,6 +431,89 @@ TEST(XmlDocumentTest, AttributesAreReplacedInPlaceOrAppended)
     EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><a x="9" y="" z="3"/>)");
 }
 
+TEST(XmlDocumentTest, NewElementsTakeEachAttributeOnceWhateverTheOrder)
+{
+    // More names than a new element tracks apart, set twice each, and once
+    // more on the parent after its child came.
+    XmlDocument doc;
+    XmlElement root = doc.CreateDocumentElement("R");
+    root.SetAttribute("p", "1");
+    XmlElement item = root.AppendElement("Item");
+    std::string expected;
+    for (int pass = 0; pass < 2; ++pass) {
+        expected.clear();
+        for (int i = 0; i < 100; ++i) {
+            const std::string name = "a" + std::to_string(i);
+            const std::string value = std::to_string(pass * 1000 + i);
+            item.SetAttribute(name.c_str(), value);
+            expected += " " + name + "=\"" + value + "\"";
+        }
+    }
+    root.SetAttribute("p", "2");
+    EXPECT_EQ(doc.SaveBuffer(),
+              R"(<?xml version="1.0" encoding="UTF-8"?><R p="2"><Item)" + expected + "/></R>");
+
+    // Elements that leave the tree free their memory for new ones.
+    item.Remove();
+    for (int i = 0; i < 20; ++i) {
+        XmlElement gone = root.AppendElement("Gone");
+        gone.SetAttribute("x", "1");
+        gone.Remove();
+        XmlElement kept = root.AppendElement("K");
+        kept.SetAttribute("x", "1");
+        kept.SetAttribute("x", "2");
+    }
+    std::string kept;
+    for (int i = 0; i < 20; ++i)
+        kept += R"(<K x="2"/>)";
+    EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R p="2">)" + kept + "</R>");
+}
+
+TEST(XmlDocumentTest, ValuesAreCheckedAtEveryPosition)
+{
+    XmlDocument doc;
+    XmlElement root = doc.CreateDocumentElement("R");
+    const std::string plain = "0123456789 ~\x7F{ABCDEFGHIJKLM";
+    root.SetAttribute("a", plain);
+    EXPECT_STREQ(root.Attribute("a"), plain.c_str());
+    for (std::string_view bad : {"\x01", "\x1F", "\x80", "\xEF\xBF\xBF"}) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            std::string value = plain;
+            value.insert(at, bad);
+            EXPECT_THROW(root.SetAttribute("a", value), _com_error) << at;
+        }
+    }
+    root.SetAttribute("a", "tab\tline\nreturn\r and \xC3\xA9 after eight");
+    EXPECT_STREQ(root.Attribute("a"), "tab\tline\nreturn\r and \xC3\xA9 after eight");
+}
+
+TEST(XmlDocumentTest, NamesAreCheckedByteByByte)
+{
+    const struct {
+        std::string_view name;
+        bool valid;
+    } cases[] = {
+        {"a", true},          {"Z9", true},         {"_x", true},     {":x", true},
+        {"a-b.c:d_e", true},  {"\xC3\xA9t\xC3\xA9", true}, {"", false},     {"9a", false},
+        {"-a", false},        {".a", false},        {"a b", false},   {"a=b", false},
+        {"a\x7F", false},     {"\xE9t\xE9", false},  {"a\xC3", false},
+    };
+    for (const auto& c : cases) {
+        XmlDocument doc;
+        XmlElement root = doc.CreateDocumentElement("R");
+        bool taken = true;
+        try {
+            root.SetAttribute(std::string(c.name).c_str(), "1");
+            root.AppendElement(c.name);
+        } catch (const _com_error& e) {
+            EXPECT_EQ(e.Error(), kErrorInvalidArgument);
+            taken = false;
+        }
+        EXPECT_EQ(taken, c.valid) << c.name;
+        EXPECT_EQ(XmlElement::IsValidPath(c.name), c.valid) << c.name;
+    }
+}
+
 TEST(XmlDocumentTest, InvalidNamesAndTextAreRefused)
 {
     XmlDocument doc;
@@ -524,6 +607,19 @@ TEST(XmlDocumentTest, ReferencesOutliveReplacedDocumentElementReloadAndTheDocume
     new_root.AppendElement("Still").SetAttribute("ok", "yes");
     EXPECT_EQ(new_root.SelectFirst("Still").Parent(), new_root);
     EXPECT_EQ(child.Name(), "Child");
+}
+
+TEST(XmlDocumentTest, AnUnreferencedDocumentElementIsReplacedWhole)
+{
+    auto doc = Parse("<!-- note --><Old k='1'><Child/></Old>");
+    XmlNodeList list = doc->DocumentElement().Select("*");
+    doc->CreateDocumentElement("New").SetAttribute("k", "2");
+    EXPECT_EQ(list.Length(), 1);
+    EXPECT_FALSE(list.IsFreshFor(doc->DocumentElement(), "*"));
+    EXPECT_THROW(list.Item(0), _com_error);
+    XmlElement root = doc->CreateDocumentElement("Newer");
+    root.AppendElement("Kid");
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><Newer><Kid/></Newer>)");
 }
 
 TEST(XmlDocumentTest, ListsGoStaleWhenElementsChange)
