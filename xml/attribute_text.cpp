@@ -1,7 +1,8 @@
 #include "xml/attribute_text.h"
 
-#include <charconv>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -30,15 +31,22 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 template <class T>
 std::string FormatInteger(T value)
 {
-    char buffer[16];
+    char buffer[24];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 // A finite non-zero number as "d.ddde[+-]x", taken apart.
 struct Decimal {
     bool negative = false;
-    std::string digits;  // no leading or trailing zeros
-    int exponent = 0;    // of the first digit
+    std::array<char, 32> digits{};  // no leading or trailing zeros
+    int count = 0;
+    int exponent = 0;  // of the first digit
+
+    void DropTrailingZeros()
+    {
+        while (count > 1 && digits[static_cast<std::size_t>(count - 1)] == '0')
+            --count;
+    }
 };
 
 Decimal Decompose(const char* begin, const char* end)
@@ -51,7 +59,7 @@ Decimal Decompose(const char* begin, const char* end)
     }
     for (; p != end && *p != 'e'; ++p)
         if (IsDigit(*p))
-            d.digits += *p;
+            d.digits[static_cast<std::size_t>(d.count++)] = *p;
     ++p;  // 'e'
     bool negative_exponent = *p == '-';
     ++p;  // sign
@@ -59,10 +67,14 @@ Decimal Decompose(const char* begin, const char* end)
         d.exponent = d.exponent * 10 + (*p - '0');
     if (negative_exponent)
         d.exponent = -d.exponent;
-    while (d.digits.size() > 1 && d.digits.back() == '0')
-        d.digits.pop_back();
+    d.DropTrailingZeros();
     return d;
 }
+
+template <class T>
+constexpr T kWholeLimit = 1e15;  // the exponent form of a double starts here
+template <>
+constexpr float kWholeLimit<float> = 1e7f;  // and that of a float here
 
 template <class T>
 std::string FormatReal(T value, int max_digits)
@@ -72,11 +84,15 @@ std::string FormatReal(T value, int max_digits)
         return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     if (value == 0)
         return "0";
+    // Whole numbers within the type's exact integers (and below the point
+    // where the exponent form starts) are their plain integer digits.
+    if (std::fabs(value) < kWholeLimit<T> && std::trunc(value) == value)
+        return FormatInteger(static_cast<std::int64_t>(value));
     // The shortest digits that read back as the same value, unless those are
     // more than the type's text may carry.
     auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     Decimal d = Decompose(buffer, shortest.ptr);
-    if (static_cast<int>(d.digits.size()) > max_digits) {
+    if (d.count > max_digits) {
         auto rounded =
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, max_digits - 1);
         T back{};
@@ -84,31 +100,46 @@ std::string FormatReal(T value, int max_digits)
             d = Decompose(buffer, rounded.ptr);
         } else {
             // Rounding up passed the largest value: cut the digits instead.
-            d.digits.resize(static_cast<std::size_t>(max_digits));
-            while (d.digits.size() > 1 && d.digits.back() == '0')
-                d.digits.pop_back();
+            d.count = max_digits;
+            d.DropTrailingZeros();
         }
     }
 
-    std::string text = d.negative ? "-" : "";
-    const int count = static_cast<int>(d.digits.size());
+    // At most a sign, "0.", four zeros and the digits, or the digits, a
+    // point and an exponent.
+    char text[64];
+    char* out = text;
+    const char* digits = d.digits.data();
+    if (d.negative)
+        *out++ = '-';
     if (d.exponent < -4 || d.exponent >= max_digits) {
-        text += d.digits[0];
-        if (count > 1)
-            text.append(".").append(d.digits, 1);
+        *out++ = digits[0];
+        if (d.count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + d.count, out);
+        }
         const int magnitude = std::abs(d.exponent);
-        text.append(d.exponent < 0 ? "E-" : "E+").append(magnitude < 10 ? "0" : "").append(FormatInteger(magnitude));
+        *out++ = 'E';
+        *out++ = d.exponent < 0 ? '-' : '+';
+        if (magnitude < 10)
+            *out++ = '0';
+        out = std::to_chars(out, text + sizeof text, magnitude).ptr;
     } else if (d.exponent >= 0) {
         const int whole = d.exponent + 1;
-        text.append(d.digits, 0, static_cast<std::size_t>(std::min(whole, count)));
-        if (count > whole)
-            text.append(".").append(d.digits, static_cast<std::size_t>(whole));
-        else
-            text.append(static_cast<std::size_t>(whole - count), '0');
+        out = std::copy(digits, digits + std::min(whole, d.count), out);
+        if (d.count > whole) {
+            *out++ = '.';
+            out = std::copy(digits + whole, digits + d.count, out);
+        } else {
+            out = std::fill_n(out, whole - d.count, '0');
+        }
     } else {
-        text.append("0.").append(static_cast<std::size_t>(-d.exponent - 1), '0').append(d.digits);
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -d.exponent - 1, '0');
+        out = std::copy(digits, digits + d.count, out);
     }
-    return text;
+    return std::string(text, out);
 }
 
 template <class T>

@@ -75,6 +75,9 @@ TEST_F(XmlNumbersTest, FloatsAreWrittenShortestWithAtMostSevenDigits)
         {-0.0f, "0"},
         {12.5f, "12.5"},
         {1234567.0f, "1234567"},
+        {-9999999.0f, "-9999999"},
+        {1e7f, "1E+07"},
+        {-1e7f, "-1E+07"},
         {12345678.0f, "1.234568E+07"},
         {1e20f, "1E+20"},
         {0.0001f, "0.0001"},
@@ -96,7 +99,11 @@ TEST_F(XmlNumbersTest, DoublesAreWrittenShortestWithAtMostFifteenDigits)
         {0.1 + 0.2, "0.3"},
         {1.0 / 3.0, "0.333333333333333"},
         {123456789012345.0, "123456789012345"},
+        {1e14, "100000000000000"},
+        {-999999999999999.0, "-999999999999999"},
         {1e15, "1E+15"},
+        {-1e15, "-1E+15"},
+        {9007199254740993.0, "9.00719925474099E+15"},
         {2.5e-5, "2.5E-05"},
         {std::numeric_limits<double>::max(), "1.79769313486231E+308"},  // cut, not rounded past the largest
     };
