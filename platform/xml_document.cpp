@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "mervane/platform/com_error.h"
@@ -193,18 +195,47 @@ public:
         return child.internal_object();
     }
 
+    // An attribute name the tree has checked, with an attribute of that name
+    // held by the limbo element: appended copies of it share its name, which
+    // the XML library copies within one document without allocating it
+    // again, as the name came from parsed text.
+    struct Name {
+        const char* text = nullptr;
+        std::uint64_t bit = 0;  // NameBit
+        pugi::xml_attribute prototype;
+    };
+
+    // The Name of `name`; raises _com_error for an invalid name. Rows give
+    // the same few names over and over, from the same addresses.
+    const Name& AttributeName(const char* name)
+    {
+        Recent& recent = recentNames[(reinterpret_cast<std::uintptr_t>(name) * std::uint64_t{0x9E3779B97F4A7C15}) >> 54];
+        if (recent.given == name && std::strcmp(recent.name->text, name) == 0)
+            return *recent.name;
+        auto found = names.find(name);
+        if (found == names.end()) {
+            const std::uint64_t bit = NameBit(name);
+            if (!bit)
+                throw _com_error(kErrorInvalidArgument);
+            const Name made = MakeName(name, bit);
+            found = names.emplace(made.text, made).first;
+        }
+        recent = {name, &found->second};
+        return found->second;
+    }
+
     // The attribute `name` of `node`, appended when the node has none. The
     // search is skipped for names a recent element cannot have yet.
-    pugi::xml_attribute AttributeToSet(pugi::xml_node node, const char* name, std::uint64_t bit)
+    pugi::xml_attribute AttributeToSet(pugi::xml_node node, const Name& name)
     {
         Fresh& slot = FreshSlot(node.internal_object());
         const bool known = slot.node == node.internal_object();
         pugi::xml_attribute attribute;
-        if (!known || (slot.names & bit))
-            attribute = node.attribute(name);
+        if (!known || (slot.names & name.bit))
+            attribute = node.attribute(name.text);
         if (known)
-            slot.names |= bit;
-        return attribute ? attribute : node.append_attribute(name);
+            slot.names |= name.bit;
+        return attribute ? attribute : node.append_copy(name.prototype);
     }
 
     // Takes out the document element. With no reference into the tree left,
@@ -330,8 +361,37 @@ private:
         });
     }
 
+    struct Recent {
+        const char* given = nullptr;
+        const Name* name = nullptr;
+    };
+    // By the text of the name, which the prototype keeps.
+    std::unordered_map<std::string_view, Name> names;
+    // By the address a name was last given from.
+    std::array<Recent, 1024> recentNames{};
+
+    // A parsed fragment names the prototype; should the parse fail, a plain
+    // attribute does, whose copies then allocate their names.
+    Name MakeName(const char* name, std::uint64_t bit)
+    {
+        const std::string text = std::string("<n ") + name + "=\"\"/>";
+        pugi::xml_attribute prototype;
+        if (limbo.append_buffer(text.data(), text.size(), pugi::parse_minimal, pugi::encoding_utf8)) {
+            prototype = limbo.append_copy(limbo.last_child().first_attribute());
+            limbo.remove_child(limbo.last_child());
+        }
+        if (!prototype)
+            prototype = limbo.append_attribute(name);
+        if (!prototype)
+            throw _com_error(kErrorOutOfMemory);
+        return {prototype.name(), bit, prototype};
+    }
+
+    // The names' prototypes go with the limbo element.
     void AddLimbo()
     {
+        names.clear();
+        recentNames = {};
         limbo = doc.append_child(pugi::node_element);
         if (!limbo)
             throw _com_error(kErrorOutOfMemory);
@@ -589,11 +649,10 @@ void XmlElement::Set(const char* name, std::string_view value, bool checked_text
 {
     if (!node_ || !name)
         throw _com_error(kErrorPointer);
-    const std::uint64_t bit = NameBit(name);
     // What a reader would refuse is never written.
-    if (!bit || (!checked_text && !IsXmlText(value)))
+    if (!checked_text && !IsXmlText(value))
         throw _com_error(kErrorInvalidArgument);
-    pugi::xml_attribute attribute = tree_->AttributeToSet(Node(node_), name, bit);
+    pugi::xml_attribute attribute = tree_->AttributeToSet(Node(node_), tree_->AttributeName(name));
     if (!attribute || !attribute.set_value(value.data(), value.size()))
         throw _com_error(kErrorOutOfMemory);
     ++tree_->attributes;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -467,6 +468,32 @@ TEST(XmlDocumentTest, NewElementsTakeEachAttributeOnceWhateverTheOrder)
     for (int i = 0; i < 20; ++i)
         kept += R"(<K x="2"/>)";
     EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R p="2">)" + kept + "</R>");
+}
+
+TEST(XmlDocumentTest, AttributeNamesAreReadAfreshEachTime)
+{
+    // One buffer holding one name after another, valid or not, and the
+    // same names again after the tree is replaced whole and after a load.
+    XmlDocument doc;
+    XmlElement root = doc.CreateDocumentElement("R");
+    char name[8] = "Alpha";
+    root.SetAttribute(name, "1");
+    std::strcpy(name, "Beta");
+    root.SetAttribute(name, "2");
+    std::strcpy(name, "9a");
+    EXPECT_THROW(root.SetAttribute(name, "3"), _com_error);
+    std::strcpy(name, "Alpha");
+    root.SetAttribute(name, "4");
+    EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R Alpha="4" Beta="2"/>)");
+
+    root = XmlElement();
+    doc.CreateDocumentElement("S").SetAttribute(name, "5");
+    EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><S Alpha="5"/>)");
+    ASSERT_TRUE(doc.LoadBuffer("<T Beta='6'/>"));
+    doc.DocumentElement().SetAttribute(name, "7");
+    std::strcpy(name, "Beta");
+    doc.DocumentElement().SetAttribute(name, "8");
+    EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><T Beta="8" Alpha="7"/>)");
 }
 
 TEST(XmlDocumentTest, ValuesAreCheckedAtEveryPosition)
