@@ -209,7 +209,8 @@ public:
     // the same few names over and over, from the same addresses.
     const Name& AttributeName(const char* name)
     {
-        Recent& recent = recentNames[(reinterpret_cast<std::uintptr_t>(name) * std::uint64_t{0x9E3779B97F4A7C15}) >> 54];
+        const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
+        Recent& recent = recentNames[(address * std::uint64_t{0x9E3779B97F4A7C15}) >> 54];
         if (recent.given == name && std::strcmp(recent.name->text, name) == 0)
             return *recent.name;
         auto found = names.find(name);
