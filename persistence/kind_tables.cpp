@@ -121,8 +121,9 @@ const CategoryEntry* ChooseKind(KindTable table, IWorldObject& object)
     IShared* self = &object;
     const MVNPtr<IWorldObjectSpecification> specification = object.Specification;
     if (const MVNPtr<ICategories> categories = specification ? specification->GetCategories() : nullptr) {
+        // The kind first: it costs no text, and rules out most entries.
         for (const CategoryEntry& entry : table)
-            if (categories->Find(entry.clsid) && IsOfKind(entry.kind, self))
+            if (IsOfKind(entry.kind, self) && categories->Find(entry.clsid))
                 return &entry;
     }
     for (CategoryKind kind : kOwnTypeOrder) {
