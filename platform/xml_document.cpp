@@ -227,16 +227,17 @@ public:
 
     // The attribute `name` of `node`, appended when the node has none. The
     // search is skipped for names a recent element cannot have yet.
-    pugi::xml_attribute AttributeToSet(pugi::xml_node node, const Name& name)
+    pugi::xml_attribute AttributeToSet(pugi::xml_node_struct* node, const Name& name)
     {
-        Fresh& slot = FreshSlot(node.internal_object());
-        const bool known = slot.node == node.internal_object();
-        pugi::xml_attribute attribute;
-        if (!known || (slot.names & name.bit))
-            attribute = node.attribute(name.text);
-        if (known)
+        pugi::xml_node element(node);
+        if (Fresh& slot = FreshSlot(node); slot.node == node) {
+            const bool given = slot.names & name.bit;
             slot.names |= name.bit;
-        return attribute ? attribute : node.append_copy(name.prototype);
+            if (!given)
+                return element.append_copy(name.prototype);
+        }
+        const pugi::xml_attribute attribute = element.attribute(name.text);
+        return attribute ? attribute : element.append_copy(name.prototype);
     }
 
     // Takes out the document element. With no reference into the tree left,
@@ -653,8 +654,9 @@ void XmlElement::Set(const char* name, std::string_view value, bool checked_text
     // What a reader would refuse is never written.
     if (!checked_text && !IsXmlText(value))
         throw _com_error(kErrorInvalidArgument);
-    pugi::xml_attribute attribute = tree_->AttributeToSet(Node(node_), tree_->AttributeName(name));
-    if (!attribute || !attribute.set_value(value.data(), value.size()))
+    // An attribute that could not be made is empty, and takes no value.
+    pugi::xml_attribute attribute = tree_->AttributeToSet(node_, tree_->AttributeName(name));
+    if (!attribute.set_value(value.data(), value.size()))
         throw _com_error(kErrorOutOfMemory);
     ++tree_->attributes;
 }
