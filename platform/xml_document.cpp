@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -195,19 +196,23 @@ public:
         return child.internal_object();
     }
 
-    // An attribute name the tree has checked, with an attribute of that name
-    // held by the limbo element: appended copies of it share its name, which
-    // the XML library copies within one document without allocating it
-    // again, as the name came from parsed text.
+    // Values attributes take far more often than others (zeros and flags).
+    static constexpr std::array<std::string_view, 4> kCommonValues{"0", "1", "false", "true"};
+
+    // An attribute name the tree has checked, with attributes of that name
+    // held by the limbo element: appended copies of one share its name (and
+    // value), which the XML library copies within one document without
+    // allocating them again, as they came from parsed text.
     struct Name {
         const char* text = nullptr;
         std::uint64_t bit = 0;  // NameBit
-        pugi::xml_attribute prototype;
+        pugi::xml_attribute prototype;  // valued ""
+        std::array<pugi::xml_attribute, kCommonValues.size()> common{};  // made on first use
     };
 
     // The Name of `name`; raises _com_error for an invalid name. Rows give
     // the same few names over and over, from the same addresses.
-    const Name& AttributeName(const char* name)
+    Name& AttributeName(const char* name)
     {
         const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
         Recent& recent = recentNames[(address * std::uint64_t{0x9E3779B97F4A7C15}) >> 54];
@@ -218,26 +223,39 @@ public:
             const std::uint64_t bit = NameBit(name);
             if (!bit)
                 throw _com_error(kErrorInvalidArgument);
-            const Name made = MakeName(name, bit);
-            found = names.emplace(made.text, made).first;
+            const pugi::xml_attribute prototype = MakePrototype(name, "");
+            found = names.emplace(prototype.name(), Name{prototype.name(), bit, prototype}).first;
         }
         recent = {name, &found->second};
         return found->second;
     }
 
-    // The attribute `name` of `node`, appended when the node has none. The
-    // search is skipped for names a recent element cannot have yet.
-    pugi::xml_attribute AttributeToSet(pugi::xml_node_struct* node, const Name& name)
+    // Sets the attribute `name` of `node`, appended when the node has none.
+    // The search is skipped for names a recent element cannot have yet.
+    void SetAttribute(pugi::xml_node_struct* node, Name& name, std::string_view value)
     {
         pugi::xml_node element(node);
-        if (Fresh& slot = FreshSlot(node); slot.node == node) {
-            const bool given = slot.names & name.bit;
+        pugi::xml_attribute attribute;
+        if (Fresh& slot = FreshSlot(node); slot.node != node || (slot.names & name.bit))
+            attribute = element.attribute(name.text);
+        else
             slot.names |= name.bit;
-            if (!given)
-                return element.append_copy(name.prototype);
+        if (!attribute) {
+            const auto common = std::find(kCommonValues.begin(), kCommonValues.end(), value);
+            if (common != kCommonValues.end()) {
+                const auto index = static_cast<std::size_t>(common - kCommonValues.begin());
+                pugi::xml_attribute& prototype = name.common[index];
+                if (!prototype)
+                    prototype = MakePrototype(name.text, *common);
+                if (!element.append_copy(prototype))
+                    throw _com_error(kErrorOutOfMemory);
+                return;
+            }
+            attribute = element.append_copy(name.prototype);
         }
-        const pugi::xml_attribute attribute = element.attribute(name.text);
-        return attribute ? attribute : element.append_copy(name.prototype);
+        // An attribute that could not be made is empty, and takes no value.
+        if (!attribute.set_value(value.data(), value.size()))
+            throw _com_error(kErrorOutOfMemory);
     }
 
     // Takes out the document element. With no reference into the tree left,
@@ -365,28 +383,28 @@ private:
 
     struct Recent {
         const char* given = nullptr;
-        const Name* name = nullptr;
+        Name* name = nullptr;
     };
     // By the text of the name, which the prototype keeps.
     std::unordered_map<std::string_view, Name> names;
     // By the address a name was last given from.
     std::array<Recent, 1024> recentNames{};
 
-    // A parsed fragment names the prototype; should the parse fail, a plain
-    // attribute does, whose copies then allocate their names.
-    Name MakeName(const char* name, std::uint64_t bit)
+    // A parsed fragment gives the prototype its name and value; should the
+    // parse fail, a plain attribute does, whose copies then allocate them.
+    pugi::xml_attribute MakePrototype(const char* name, std::string_view value)
     {
-        const std::string text = std::string("<n ") + name + "=\"\"/>";
+        const std::string text = std::string("<n ") + name + "=\"" + std::string(value) + "\"/>";
         pugi::xml_attribute prototype;
         if (limbo.append_buffer(text.data(), text.size(), pugi::parse_minimal, pugi::encoding_utf8)) {
             prototype = limbo.append_copy(limbo.last_child().first_attribute());
             limbo.remove_child(limbo.last_child());
         }
-        if (!prototype)
-            prototype = limbo.append_attribute(name);
+        if (!prototype && (prototype = limbo.append_attribute(name)))
+            prototype.set_value(value.data(), value.size());
         if (!prototype)
             throw _com_error(kErrorOutOfMemory);
-        return {prototype.name(), bit, prototype};
+        return prototype;
     }
 
     // The names' prototypes go with the limbo element.
@@ -654,10 +672,7 @@ void XmlElement::Set(const char* name, std::string_view value, bool checked_text
     // What a reader would refuse is never written.
     if (!checked_text && !IsXmlText(value))
         throw _com_error(kErrorInvalidArgument);
-    // An attribute that could not be made is empty, and takes no value.
-    pugi::xml_attribute attribute = tree_->AttributeToSet(node_, tree_->AttributeName(name));
-    if (!attribute.set_value(value.data(), value.size()))
-        throw _com_error(kErrorOutOfMemory);
+    tree_->SetAttribute(node_, tree_->AttributeName(name), value);
     ++tree_->attributes;
 }
 

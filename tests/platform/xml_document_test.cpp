@@ -496,6 +496,25 @@ TEST(XmlDocumentTest, AttributeNamesAreReadAfreshEachTime)
     EXPECT_EQ(doc.SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><T Beta="8" Alpha="7"/>)");
 }
 
+TEST(XmlDocumentTest, ElementsGivenTheSameValueChangeApart)
+{
+    XmlDocument doc;
+    XmlElement root = doc.CreateDocumentElement("R");
+    XmlElement a = root.AppendElement("A");
+    XmlElement b = root.AppendElement("B");
+    for (const char* value : {"0", "1", "false", "true", ""}) {
+        a.SetAttribute("x", value);
+        b.SetAttribute("x", value);
+    }
+    a.SetAttribute("x", "0");
+    b.SetAttribute("y", "0");
+    a.SetAttribute("x", "10");
+    root.AppendElement("C").SetAttribute("x", "0");
+    b.SetAttribute("y", "0.5");
+    EXPECT_EQ(doc.SaveBuffer(),
+              R"(<?xml version="1.0" encoding="UTF-8"?><R><A x="10"/><B x="" y="0.5"/><C x="0"/></R>)");
+}
+
 TEST(XmlDocumentTest, ValuesAreCheckedAtEveryPosition)
 {
     XmlDocument doc;
