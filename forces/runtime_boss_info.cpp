@@ -166,7 +166,7 @@ MVNPtr<V> Obtain(IdentityTable<V>& map, K* key, bool keep, Make make)
     if (map.Size() != size)
         if (const MVNPtr<V>* entered = map.Find(IdentityOf(key)))
             return *entered;
-    return map.Add(MVNPtr<IShared>(key), made);
+    return map.Add(MVNPtr<IShared>(key), std::move(made));
 }
 
 }  // namespace
@@ -322,9 +322,9 @@ MVNPtr<I> ObtainBosses(IRuntimeBossInfo* registry, bool keep, IdentityTable<I>& 
                        IdentityTable<Parent>& parentOf, Parent* parent)
 {
     return Obtain(bossesOf, parent, keep, [&] {
-        const MVNPtr<C> made = MakeInstance<C>();
+        MVNPtr<C> made = MakeInstance<C>();
         made->SetRuntimeBossInfo(registry);
-        MVNPtr<I> bosses(made);
+        MVNPtr<I> bosses(std::move(made));
         if (parent && keep)
             parentOf.Add(MVNPtr<IShared>(bosses.get()), MVNPtr<Parent>(parent));
         return bosses;
