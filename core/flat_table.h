@@ -62,6 +62,8 @@ public:
         return Add(key, Value());
     }
 
+    std::size_t Size() const noexcept { return size_; }
+
     template <class Visit>
     void ForEach(Visit visit)
     {

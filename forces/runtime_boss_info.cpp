@@ -54,7 +54,9 @@ struct CRuntimeBossInfo::Storage {
     std::map<std::int32_t, MVNPtr<ILandObject>> landObjects;
     std::set<MVNPtr<IWorldObjectSpecification>, ByIdentity> registered;
     FlatTable<MVNPtr<IShared>, std::int32_t> idOf;
-    FlatTable<std::int32_t, MVNPtr<IShared>> objectOf;
+    // IDs are mostly 1, 2, 3 ...: an array by number (negative IDs, as
+    // unsigned, fall outside it).
+    IdTable<MVNPtr<IShared>> objectOf;
     std::map<std::string, MVNPtr<IPlaneCustomData>> planeDataByKey;
 };
 
@@ -155,13 +157,16 @@ MVNPtr<V> Obtain(IdentityTable<V>& map, K* key, bool keep, Make make)
 {
     if (const MVNPtr<V>* found = map.Find(IdentityOf(key)))
         return *found;
+    const std::size_t size = map.Size();
     MVNPtr<V> made = make();
     if (!keep)
         return made;
-    // Making it may have called back and entered the key already.
-    if (const MVNPtr<V>* entered = map.Find(IdentityOf(key)))
-        return *entered;
-    return map.Add(MVNPtr<IShared>(key), made);
+    // Making it may have called back and entered the key already; a table
+    // that did not grow cannot hold it.
+    if (map.Size() != size)
+        if (const MVNPtr<V>* entered = map.Find(IdentityOf(key)))
+            return *entered;
+    return map.Add(MVNPtr<IShared>(key), std::move(made));
 }
 
 }  // namespace
@@ -309,65 +314,58 @@ MVNPtr<ICoalitionBosses> CRuntimeBossInfo::GetCoalitionBosses(IMission* mission)
 
 namespace {
 
-// A new bosses object bound to the registry and to its parent.
+// The bosses object of `parent`, made on first request. A new one has no
+// link to its parent yet, so the link goes in without the search its setter
+// would make.
 template <class C, class I, class Parent>
-MVNPtr<I> MakeBosses(IRuntimeBossInfo* registry, Parent* parent, bool (I::*setParent)(Parent*))
+MVNPtr<I> ObtainBosses(IRuntimeBossInfo* registry, bool keep, IdentityTable<I>& bossesOf,
+                       IdentityTable<Parent>& parentOf, Parent* parent)
 {
-    const MVNPtr<C> made = MakeInstance<C>();
-    made->SetRuntimeBossInfo(registry);
-    (static_cast<I&>(*made).*setParent)(parent);
-    return made;
+    return Obtain(bossesOf, parent, keep, [&] {
+        MVNPtr<C> made = MakeInstance<C>();
+        made->SetRuntimeBossInfo(registry);
+        MVNPtr<I> bosses(std::move(made));
+        if (parent && keep)
+            parentOf.Add(MVNPtr<IShared>(bosses.get()), MVNPtr<Parent>(parent));
+        return bosses;
+    });
 }
 
 }  // namespace
 
 MVNPtr<ICountryBosses> CRuntimeBossInfo::GetCountryBosses(ICoalition* coalition)
 {
-    return Obtain(storage_->countryBosses, coalition, !tornDown_, [this, coalition] {
-        return MakeBosses<CCountryBosses>(this, coalition, &ICountryBosses::SetCoalition);
-    });
+    return ObtainBosses<CCountryBosses>(this, !tornDown_, storage_->countryBosses, storage_->coalitionOf, coalition);
 }
 
 MVNPtr<IGroupBosses> CRuntimeBossInfo::GetGroupBosses(ICountry* country)
 {
-    return Obtain(storage_->groupBosses, country, !tornDown_, [this, country] {
-        return MakeBosses<CGroupBosses>(this, country, &IGroupBosses::SetCountry);
-    });
+    return ObtainBosses<CGroupBosses>(this, !tornDown_, storage_->groupBosses, storage_->countryOf, country);
 }
 
 MVNPtr<ISubGroupBosses> CRuntimeBossInfo::GetSubGroupBosses(IGroup* group)
 {
-    return Obtain(storage_->subGroupBosses, group, !tornDown_, [this, group] {
-        return MakeBosses<CSubGroupBosses>(this, group, &ISubGroupBosses::SetGroup);
-    });
+    return ObtainBosses<CSubGroupBosses>(this, !tornDown_, storage_->subGroupBosses, storage_->groupOfSubGroups, group);
 }
 
 MVNPtr<IUnitBosses> CRuntimeBossInfo::GetUnitBosses(ISubGroup* subGroup)
 {
-    return Obtain(storage_->unitBosses, subGroup, !tornDown_, [this, subGroup] {
-        return MakeBosses<CUnitBosses>(this, subGroup, &IUnitBosses::SetSubGroup);
-    });
+    return ObtainBosses<CUnitBosses>(this, !tornDown_, storage_->unitBosses, storage_->subGroupOf, subGroup);
 }
 
 MVNPtr<ICommanderBosses> CRuntimeBossInfo::GetCommanderBosses(IUnit* unit)
 {
-    return Obtain(storage_->commanderBosses, unit, !tornDown_, [this, unit] {
-        return MakeBosses<CCommanderBosses>(this, unit, &ICommanderBosses::SetUnit);
-    });
+    return ObtainBosses<CCommanderBosses>(this, !tornDown_, storage_->commanderBosses, storage_->unitOf, unit);
 }
 
 MVNPtr<IRouteBosses> CRuntimeBossInfo::GetRouteBosses(IGroup* group)
 {
-    return Obtain(storage_->routeBosses, group, !tornDown_, [this, group] {
-        return MakeBosses<CRouteBosses>(this, group, &IRouteBosses::SetGroup);
-    });
+    return ObtainBosses<CRouteBosses>(this, !tornDown_, storage_->routeBosses, storage_->groupOfRoute, group);
 }
 
 MVNPtr<IRoutePointBosses> CRuntimeBossInfo::GetRoutePointBosses(IRoute* route)
 {
-    return Obtain(storage_->routePointBosses, route, !tornDown_, [this, route] {
-        return MakeBosses<CRoutePointBosses>(this, route, &IRoutePointBosses::SetRoute);
-    });
+    return ObtainBosses<CRoutePointBosses>(this, !tornDown_, storage_->routePointBosses, storage_->routeOf, route);
 }
 
 // The mission's own plane data: by text key, and by plane type for the
@@ -405,13 +403,13 @@ std::int32_t CRuntimeBossInfo::GetOrAssignID(IShared* object)
     constexpr std::int64_t kLast = std::numeric_limits<std::int32_t>::max();
     if (next > kLast)
         return 0;
-    while (storage_->objectOf.Find(static_cast<std::int32_t>(next))) {
+    while (storage_->objectOf.Find(static_cast<std::uint32_t>(next))) {
         if (++next > kLast)
             return 0;
     }
     const auto id = static_cast<std::int32_t>(next);
     storage_->idOf.Add(MVNPtr<IShared>(object), id);
-    storage_->objectOf.Add(id, MVNPtr<IShared>(object));
+    storage_->objectOf.Add(static_cast<std::uint32_t>(id), MVNPtr<IShared>(object));
     LastMissionID = id;
     return id;
 }
@@ -423,13 +421,13 @@ void CRuntimeBossInfo::SetID(IShared* object, std::int32_t id)
     const std::int32_t* known = storage_->idOf.Find(object);
     if (known && *known != id)
         return;
-    const MVNPtr<IShared>* bound = storage_->objectOf.Find(id);
+    const MVNPtr<IShared>* bound = storage_->objectOf.Find(static_cast<std::uint32_t>(id));
     if (bound && bound->Identity() != object)
         return;
     if (!known)
         storage_->idOf.Add(MVNPtr<IShared>(object), id);
     if (!bound)
-        storage_->objectOf.Add(id, MVNPtr<IShared>(object));
+        storage_->objectOf.Add(static_cast<std::uint32_t>(id), MVNPtr<IShared>(object));
 }
 
 std::int32_t CRuntimeBossInfo::FindID(IShared* object)
@@ -440,7 +438,7 @@ std::int32_t CRuntimeBossInfo::FindID(IShared* object)
 
 MVNPtr<IShared> CRuntimeBossInfo::GetObjectByID(std::int32_t id)
 {
-    const MVNPtr<IShared>* bound = storage_->objectOf.Find(id);
+    const MVNPtr<IShared>* bound = storage_->objectOf.Find(static_cast<std::uint32_t>(id));
     return bound ? *bound : MVNPtr<IShared>();
 }
 

@@ -2,6 +2,8 @@
 // player's commander, the skills a unit may take, commanders by skill, the
 // dead-unit reset and free target points.
 
+#include <vector>
+
 #include "core/concrete_collections.h"
 #include "handbook/service.h"
 #include "mission/mission.h"
@@ -23,6 +25,28 @@ void AppendAll(ICommanders& list, const MVNPtr<ICommanders>& items)
 {
     for (std::int32_t i = 1; i <= items->GetCount(); ++i)
         list.Add(items->GetItem(i).get());
+}
+
+// Appends the commanders GetCommanders(kind, skillId) of the side lists,
+// in its order and each once, without its lists at every level.
+void CollectCommanders(ICoalition& side, std::int32_t kind, std::int32_t skillId,
+                       std::vector<MVNPtr<ICommander>>& found, IdentitySet& listed)
+{
+    const MVNPtr<ICountries> countries = side.Countries;
+    for (std::int32_t c = 1; c <= countries->GetCount(); ++c) {
+        const MVNPtr<IGroups> groups = countries->GetItem(c)->GetGroups(kind);
+        for (std::int32_t g = 1; g <= groups->GetCount(); ++g) {
+            const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
+            for (std::int32_t s = 1; s <= subGroups->GetCount(); ++s) {
+                const MVNPtr<IUnits> units = subGroups->GetItem(s)->GetAllUnits();
+                for (std::int32_t u = 1; u <= units->GetCount(); ++u) {
+                    MVNPtr<ICommander> commander = units->GetItem(u)->Commander;
+                    if (commander->GetSkill()->WorldTypeID == skillId && listed.Insert(commander.Identity()))
+                        found.push_back(std::move(commander));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -105,14 +129,17 @@ MVNPtr<ISkills> CMission::GetUnitSkills(IUnit* unit)
 bool CMission::SettlePlayerCommander()
 {
     const MVNPtr<ISkill> neutral = HandbookSkill(kNeutralSkill);
-    const MVNPtr<ICommanders> planes = GetCommanders(KindId(CategoryKind::Planes), kPlayerSkill);
-    const MVNPtr<ICommanders> candidates = GetCommanders(KindId(CategoryKind::Helicopters), kPlayerSkill);
-    AppendAll(*candidates, planes);
-    if (candidates->GetCount() == 0)
+    std::vector<MVNPtr<ICommander>> candidates;
+    IdentitySet listed;
+    for (const CategoryKind kind : {CategoryKind::Helicopters, CategoryKind::Planes}) {
+        CollectCommanders(*red_, KindId(kind), kPlayerSkill, candidates, listed);
+        CollectCommanders(*blue_, KindId(kind), kPlayerSkill, candidates, listed);
+    }
+    if (candidates.empty())
         return true;
-    PlayerInfo->SetCommander(candidates->GetItem(1).get());
-    for (std::int32_t i = 2; i <= candidates->GetCount(); ++i)
-        candidates->GetItem(i)->SetSkill(neutral.get());
+    PlayerInfo->SetCommander(candidates.front().get());
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+        candidates[i]->SetSkill(neutral.get());
     return true;
 }
 

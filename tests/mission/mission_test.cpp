@@ -222,6 +222,33 @@ TEST_F(MissionTest, ThePlayerSkillBelongsToAFlightLeader)
     EXPECT_FALSE(mission->GetUnitSkills(bomber.get())->FindByID(5));
 }
 
+// The red side's planes come before the blue side's, each side in its
+// group and unit order; a commander two units share is one candidate.
+TEST_F(MissionTest, SettlingKeepsTheFirstPlayerInSideOrder)
+{
+    const MVNPtr<IGroup> blueGroup = Group(*Country(*mission->GetBlueCoalition(), kDuskland));
+    const MVNPtr<IGroup> redGroup = Group(*Country(*mission->GetRedCoalition(), kArvenia));
+    const MVNPtr<IUnit> blue = Unit(*SubGroup(*blueGroup));
+    const MVNPtr<ISubGroup> redFlight = SubGroup(*redGroup);
+    const MVNPtr<IUnit> redLeader = Unit(*redFlight);
+    const MVNPtr<IUnit> redWingman = Unit(*redFlight);
+    const MVNPtr<IUnit> redOther = Unit(*SubGroup(*redGroup, "Two"));
+    const auto shared = MakeInstance<FakeCommander>();
+    shared->skill = Skill(5);
+    redLeader->Commander = shared;
+    redOther->Commander = shared;
+    for (const MVNPtr<IUnit>& unit : {blue, redWingman}) {
+        const auto commander = MakeInstance<FakeCommander>();
+        commander->skill = Skill(5);
+        unit->Commander = commander;
+    }
+    EXPECT_TRUE(mission->SettlePlayerCommander());
+    EXPECT_EQ(mission->PlayerInfo->GetCommander(), MVNPtr<ICommander>(shared));
+    EXPECT_EQ(shared->skill->WorldTypeID, 5);
+    EXPECT_EQ(redWingman->Commander->GetSkill()->WorldTypeID, 0);
+    EXPECT_EQ(blue->Commander->GetSkill()->WorldTypeID, 0);
+}
+
 TEST_F(MissionTest, ThePlayerMovesToTheLastLeaderGivenThePlayerSkill)
 {
     const MVNPtr<IGroup> group = Group(*Country(*mission->GetRedCoalition(), kArvenia));
