@@ -115,7 +115,8 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
 
 // Rows are mostly read in the order they were written, which is the order of
 // their items: walking a table only as far as each lookup needs reads an
-// item's "ID" just before its row reads the rest, while the item is in cache.
+// item's "ID" just before its row reads the rest, while the item is in cache,
+// and the next item can be fetched while this one is read.
 CPersistenceContext::Item* CPersistenceContext::FindItem(int index, std::uint32_t id)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
@@ -142,6 +143,7 @@ CPersistenceContext::Item* CPersistenceContext::FindItem(int index, std::uint32_
         }
         if (!state.nextItem.ToNextSibling(entry.item))
             state.nextItem = XmlElement();
+        state.nextItem.Prefetch();
         if (added && itemId == id)
             return added;
     }

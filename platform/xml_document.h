@@ -69,6 +69,9 @@ public:
     // Moves this reference to `element`, an element of the same tree; neither
     // may be null.
     void MoveTo(XmlRawElement element) noexcept { node_ = element.node_; }
+    // Starts fetching the element's attributes into the cache, for a reader
+    // that will read them a little later.
+    void Prefetch() const noexcept;
     // True when this element is `top` or lies below it.
     bool IsWithin(const XmlElement& top) const noexcept;
 
