@@ -166,7 +166,7 @@ public:
     // table unchanged, when it cannot grow.
     Value& Add(std::uint32_t id, Value value)
     {
-        const std::uint64_t bound = 4 * (std::uint64_t{std::max(count_, expected_)} + 17);
+        const std::uint64_t bound = 4 * (std::uint64_t{count_} + 17);
         if (id >= bound)
             return Counted(sparse_.Add(id, std::move(value)));
         if (id >= dense_.size())
@@ -186,9 +186,6 @@ public:
         return Add(id, Value());
     }
 
-    // For a table that will hold about `count` entries: IDs up to about
-    // that many go to the array in whatever order they come.
-    void Expect(std::uint32_t count) noexcept { expected_ = std::max(expected_, count); }
     std::uint32_t Count() const noexcept { return count_; }
 
     template <class Visit>
@@ -215,7 +212,6 @@ private:
     std::vector<Entry> dense_;
     FlatTable<std::uint32_t, Value> sparse_;
     std::uint32_t count_ = 0;
-    std::uint32_t expected_ = 0;
 };
 
 }  // namespace mervane

@@ -68,6 +68,8 @@ public:
     // outside any mission (a damaged file read so), whose targets can lead
     // back to its own group and would keep both alive.
     void ReleaseTargets() noexcept;
+    // Whether ReleaseTargets would let go of anything.
+    bool HoldsTargets() const noexcept { return !routePointTargets_.empty() || !weaponCategories_.empty(); }
 
 private:
     using WorldObjectSet = std::set<const IShared*>;

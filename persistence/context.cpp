@@ -1,7 +1,5 @@
 #include "persistence/context.h"
 
-#include <string_view>
-
 #include "forces/subgroup.h"
 #include "platform/compound_file.h"
 #include "platform/memory_stream.h"
@@ -57,9 +55,9 @@ CPersistenceContext::~CPersistenceContext() = default;
 // Only the subgroup row makes subgroups, so only its table is searched.
 void CPersistenceContext::ReleaseStrayTargets() noexcept
 {
-    types_[static_cast<std::size_t>(Index<ISubGroup>())].read.ForEach([](std::uint32_t, MVNPtr<IShared>& object) {
-        auto* subGroup = object ? RememberedCast<CSubGroup>(object.get()) : nullptr;
-        if (!subGroup)
+    types_[static_cast<std::size_t>(Index<ISubGroup>())].items.ForEach([](std::uint32_t, Item& item) {
+        auto* subGroup = item.object ? RememberedCast<CSubGroup>(item.object.get()) : nullptr;
+        if (!subGroup || !subGroup->HoldsTargets())  // asking for the mission costs four lookups
             return;
         MVNPtr<IMission> mission;
         try {
@@ -75,8 +73,8 @@ void CPersistenceContext::ReleaseStrayTargets() noexcept
 void CPersistenceContext::UnbindReadTargets() noexcept
 {
     for (TypeState& state : types_)
-        state.read.ForEach([](std::uint32_t, MVNPtr<IShared>& object) {
-            if (auto* target = dynamic_cast<ITargetInfo*>(object.get()))
+        state.items.ForEach([](std::uint32_t, Item& item) {
+            if (auto* target = dynamic_cast<ITargetInfo*>(item.object.get()))
                 target->Target = nullptr;
         });
 }
@@ -115,76 +113,82 @@ bool CPersistenceContext::WriteItem(int index, IShared* identity, void* object, 
     return true;
 }
 
-bool CPersistenceContext::FindItem(int index, std::uint32_t id, XmlElement& item)
+// Rows are mostly read in the order they were written, which is the order of
+// their items: walking a table only as far as each lookup needs reads an
+// item's "ID" just before its row reads the rest, while the item is in cache,
+// and the next item can be fetched while this one is read.
+CPersistenceContext::Item* CPersistenceContext::FindItem(int index, std::uint32_t id)
 {
     TypeState& state = types_[static_cast<std::size_t>(index)];
-    if (!state.indexed) {
-        // One pass over the table the first time it is searched: later
-        // lookups cost nothing, whatever other tables were searched between.
-        state.indexed = true;
-        const RowRegistry::Entry& entry = rows_.At(index);
+    if (Item* found = state.items.Find(id))
+        return found;
+    const RowRegistry::Entry& entry = rows_.At(index);
+    if (!state.entered) {
+        state.entered = true;
         KeepPosition keep(parser_);
         parser_.set_curr_node(root_);
         if (EnterChild(parser_, entry.table.c_str())) {
-            ForEachChild(parser_, entry.item.c_str(), [&] {
-                const std::string_view text = AttributeView(parser_, "ID");
-                if (state.badId || text.empty())
-                    return;
-                std::uint32_t itemId = 0;
-                state.badId = TryParseULong(text, itemId);
-                if (!state.badId && !state.items.Find(itemId))  // the first one counts
-                    state.items.Add(itemId, CurrentElement(parser_));
-            });
+            state.itemTable = CurrentElement(parser_);
+            state.nextItem = state.itemTable.FirstChild(entry.item);
         }
-        // References need not come in the order of the IDs.
-        state.read.Expect(state.items.Count());
     }
-    const XmlElement* found = state.items.Find(id);
-    if (!found) {
-        // A search in document order would have met the bad "ID" first.
-        if (state.badId)
-            throw _com_error(state.badId);
-        return false;
+    while (state.nextItem && !state.badId) {
+        Item* added = nullptr;
+        std::uint32_t itemId = 0;
+        const char* text = state.nextItem.Attribute("ID");
+        if (text && *text) {
+            state.badId = TryParseULong(text, itemId);
+            if (!state.badId && !state.items.Find(itemId))  // the first one counts
+                added = &state.items.Add(itemId, Item{state.nextItem.Raw(), {}, false});
+        }
+        if (!state.nextItem.ToNextSibling(entry.item))
+            state.nextItem = XmlElement();
+        state.nextItem.Prefetch();
+        if (added && itemId == id)
+            return added;
     }
-    item = *found;
-    return true;
+    // A search in document order would have met the bad "ID" first.
+    if (state.badId)
+        throw _com_error(state.badId);
+    return nullptr;
 }
 
 bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast)
 {
-    TypeState& state = types_[static_cast<std::size_t>(index)];
-    if (const MVNPtr<IShared>* cached = state.read.Find(id)) {
-        found = *cached;
+    const Item* item = FindItem(index, id);
+    if (!item)
+        return false;
+    if (item->read) {
+        found = item->object;
         return true;
     }
-    XmlElement item;
-    if (!FindItem(index, id, item))
-        return false;
+    TypeState& state = types_[static_cast<std::size_t>(index)];
+    const XmlRawElement element = item->element;
     const RowRegistry::Entry& entry = rows_.At(index);
     KeepPosition keep(parser_);
-    MoveTo(parser_, item);
+    MoveTo(parser_, state.itemTable, element);
     MVNPtr<IShared> made;
     if (entry.create)
         made = entry.create(*this, id);
-    // Entered as soon as it exists: references that lead back to it while
-    // it is being filled get this object rather than read it again.
-    MVNPtr<IShared>& slot = state.read[id];
-    slot = made;
     void* typed = made ? cast(made) : nullptr;
-    if (made && !typed) {
-        slot = nullptr;
+    if (!typed)
         made = nullptr;
-    }
+    // Entered as soon as it exists: references that lead back to it while
+    // it is being filled get this object rather than read it again. (Reads
+    // move the table's entries: it is looked up anew each time.)
+    Item& entered = *state.items.Find(id);
+    entered.read = true;
+    entered.object = made;
     if (typed && entry.fill) {
-        MoveTo(parser_, item);
+        MoveTo(parser_, state.itemTable, element);
         bool filled = false;
         WithStackRoom([&] { filled = entry.fill(*this, typed, id); });
         if (!filled) {
-            state.read[id] = nullptr;
+            state.items.Find(id)->object = nullptr;
             made = nullptr;
         }
     }
-    found = made;
+    found = std::move(made);
     return true;
 }
 

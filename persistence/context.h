@@ -10,6 +10,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/flat_table.h"
@@ -98,7 +99,7 @@ public:
                 return MVNPtr<T>::Cast(made.get());
             }))
             return false;
-        object = MVNPtr<T>(found);
+        object = MVNPtr<T>(std::move(found));
         return true;
     }
 
@@ -139,6 +140,16 @@ public:
     void SetCampaignBossInfo(ICampaignBossInfo* bossInfo) { bossInfo_ = bossInfo; }
 
 private:
+    // An item of a table being read, and once read what its row made (empty
+    // when the row could not build it). The context holds what it read until
+    // it goes: a later reference to the same ID gets the same object. Rows
+    // only read, so the document keeps every item in place meanwhile.
+    struct Item {
+        XmlRawElement element;
+        MVNPtr<IShared> object;
+        bool read = false;
+    };
+
     struct TypeState {
         std::uint32_t lastId = 0;
         XmlElement table;  // once created or found
@@ -146,12 +157,15 @@ private:
         // Written objects by identity; the context holds them (held_) so
         // that no address is reused while the document is built.
         FlatTable<const IShared*, std::uint32_t> written;
-        IdTable<MVNPtr<IShared>> read;
-        // "ID" to item, up to the first "ID" that is no number; badId is the
-        // error that one raises when a search reaches it, 0 when none.
-        IdTable<XmlElement> items;
+        // The items by "ID", as far as lookups have walked the table: up to
+        // the first "ID" that is no number, badId being the error it raises
+        // (0 when none met). The walk goes on from `nextItem` (null at the
+        // end) within `itemTable`.
+        IdTable<Item> items;
+        XmlElement itemTable;
+        XmlElement nextItem;
         std::int32_t badId = 0;
-        bool indexed = false;
+        bool entered = false;
     };
 
     using Caster = void* (*)(const MVNPtr<IShared>&);
@@ -171,7 +185,7 @@ private:
     void UnbindReadTargets() noexcept;
     bool WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held, std::uint32_t& id);
     bool ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast);
-    bool FindItem(int index, std::uint32_t id, XmlElement& item);
+    Item* FindItem(int index, std::uint32_t id);
 
     const RowRegistry& rows_;
     XMLparser& parser_;

@@ -17,6 +17,22 @@ namespace mervane {
 class XmlTree;
 class XmlNodeList;
 
+// An element named by its place alone, or null: it does not keep the element
+// or its tree alive and is not told when the element is removed, so it is
+// for indexes over a tree that nothing changes while they are in use. Costs
+// nothing to copy or drop, where an XmlElement is counted.
+class XmlRawElement {
+public:
+    XmlRawElement() noexcept = default;
+    explicit operator bool() const noexcept { return node_ != nullptr; }
+
+private:
+    friend class XmlElement;
+    explicit XmlRawElement(pugi::xml_node_struct* node) noexcept : node_(node) {}
+
+    pugi::xml_node_struct* node_ = nullptr;
+};
+
 // A counted reference to one element of a document tree, or null. It keeps
 // the tree alive and stays valid when the element is removed: a removed
 // element is a detached element (no parent) until the last reference goes.
@@ -48,6 +64,14 @@ public:
     // Without them it is freed at once, and with it the memory of the pages
     // of the parsed document that it was the last part of.
     void Remove();
+    // This element, uncounted.
+    XmlRawElement Raw() const noexcept { return XmlRawElement(node_); }
+    // Moves this reference to `element`, an element of the same tree; neither
+    // may be null.
+    void MoveTo(XmlRawElement element) noexcept { node_ = element.node_; }
+    // Starts fetching the element's attributes into the cache, for a reader
+    // that will read them a little later.
+    void Prefetch() const noexcept;
     // True when this element is `top` or lies below it.
     bool IsWithin(const XmlElement& top) const noexcept;
 

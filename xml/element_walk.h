@@ -80,6 +80,11 @@ inline void MoveTo(XMLparser& parser, const XmlElement& element)
 {
     XmlParserAccess::SetCurrent(parser, element);
 }
+// The same for an element an index holds uncounted, in the tree of `within`.
+inline void MoveTo(XMLparser& parser, const XmlElement& within, XmlRawElement element)
+{
+    XmlParserAccess::SetCurrent(parser, within, element);
+}
 
 // Puts the cursor back where the caller had it, on every way out.
 class KeepPosition {

@@ -17,6 +17,8 @@ public:
     static const XmlElement& Current(const XMLparser& parser) noexcept;
     // As set_curr_node, with the element itself as the position.
     static void SetCurrent(XMLparser& parser, const XmlElement& element);
+    // The same for `element` of the tree of `within` (both not null).
+    static void SetCurrent(XMLparser& parser, const XmlElement& within, XmlRawElement element);
 
     // As get_attr(name, std::string&), without the copy: null when the
     // attribute is absent. The text stays valid until the attribute or its

@@ -361,6 +361,13 @@ void XmlParserAccess::SetCurrent(XMLparser& parser, const XmlElement& element)
     parser.pimpl_->current = element;
 }
 
+void XmlParserAccess::SetCurrent(XMLparser& parser, const XmlElement& within, XmlRawElement element)
+{
+    XmlElement& current = parser.pimpl_->current;
+    current = within;  // no more than a pointer's copy when already in that tree
+    current.MoveTo(element);
+}
+
 const char* XmlParserAccess::Attribute(XMLparser& parser, const char* name)
 {
     return parser.attr_text(name);

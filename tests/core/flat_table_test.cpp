@@ -84,8 +84,7 @@ TEST(FlatTableTest, IdentityKeysHoldTheirObjects)
 }
 
 // IDs in order, IDs far ahead that the array later grows over, repeats of a
-// gap and the largest ID: every one is found, once, through either part,
-// whether or not the table was told how many entries to expect.
+// gap and the largest ID: every one is found, once, through either part.
 TEST(IdTableTest, AgreesWithAModel)
 {
     std::vector<std::uint32_t> ids;
@@ -98,30 +97,26 @@ TEST(IdTableTest, AgreesWithAModel)
     ids.push_back(std::numeric_limits<std::uint32_t>::max());
     ids.push_back(0);
 
-    for (std::uint32_t expected : {0u, 100u, 3000u}) {
-        SCOPED_TRACE(expected);
-        IdTable<std::int64_t> table;
-        table.Expect(expected);
-        std::map<std::uint32_t, std::int64_t> model;
-        for (std::uint32_t id : ids) {
-            if (model.count(id) == 0) {
-                table[id] = std::int64_t{id} + 1;
-                model.emplace(id, std::int64_t{id} + 1);
-            }
-            for (std::uint32_t probe : {id, id + 1, id * 3, std::uint32_t{225}}) {
-                const std::int64_t* found = table.Find(probe);
-                const auto entry = model.find(probe);
-                ASSERT_EQ(found != nullptr, entry != model.end()) << probe;
-                if (found) {
-                    ASSERT_EQ(*found, entry->second);
-                }
+    IdTable<std::int64_t> table;
+    std::map<std::uint32_t, std::int64_t> model;
+    for (std::uint32_t id : ids) {
+        if (model.count(id) == 0) {
+            table[id] = std::int64_t{id} + 1;
+            model.emplace(id, std::int64_t{id} + 1);
+        }
+        for (std::uint32_t probe : {id, id + 1, id * 3, std::uint32_t{225}}) {
+            const std::int64_t* found = table.Find(probe);
+            const auto expected = model.find(probe);
+            ASSERT_EQ(found != nullptr, expected != model.end()) << probe;
+            if (found) {
+                ASSERT_EQ(*found, expected->second);
             }
         }
-        EXPECT_EQ(table.Count(), model.size());
-        std::map<std::uint32_t, std::int64_t> visited;
-        table.ForEach([&](std::uint32_t id, std::int64_t value) { EXPECT_TRUE(visited.emplace(id, value).second); });
-        EXPECT_EQ(visited, model);
     }
+    EXPECT_EQ(table.Count(), model.size());
+    std::map<std::uint32_t, std::int64_t> visited;
+    table.ForEach([&](std::uint32_t id, std::int64_t value) { EXPECT_TRUE(visited.emplace(id, value).second); });
+    EXPECT_EQ(visited, model);
 }
 
 }  // namespace

@@ -279,6 +279,43 @@ TEST_F(ContextTest, TheFirstItemOfAnIdCountsAndOtherTablesDoNotDisturbTheIndex)
     EXPECT_FALSE(context.ReadById(2, wind));
 }
 
+// Items are indexed only as far as lookups reach: references ahead of that,
+// back behind it and round a cycle within one table find their items
+// wherever the read starts, each read once.
+TEST_F(ContextTest, ReferencesInAnyOrderFindTheirItemsWhereverTheReadStarts)
+{
+    // In document order: 5 -> 2 -> 9 -> 5, and 7 alone.
+    parser.create("Winds");
+    for (auto [id, next] : {std::pair{5, 2}, {7, 0}, {2, 9}, {9, 5}}) {
+        parser.create("Wind").set_attr("ID", id).set_attr("Speed", static_cast<float>(id)).set_attr("NextID", next);
+        parser.pop();
+    }
+    parser.set_curr_node(root);
+
+    for (std::uint32_t start : {9u, 5u, 2u, 7u}) {
+        SCOPED_TRACE(start);
+        g_created = 0;
+        CPersistenceContext context(TestRows(), nullptr, parser, root);
+        MVNPtr<IWind> first;
+        ASSERT_TRUE(context.ReadById(start, first));
+        EXPECT_FALSE(context.ReadById(3, first)) << "a missing ID walks to the end";
+        std::vector<MVNPtr<IWind>> cycle;
+        for (std::uint32_t id : {5u, 2u, 9u}) {
+            cycle.emplace_back();
+            ASSERT_TRUE(context.ReadById(id, cycle.back()));
+            EXPECT_FLOAT_EQ(cycle.back()->Speed, static_cast<float>(id));
+        }
+        for (std::size_t i = 0; i < cycle.size(); ++i)
+            EXPECT_EQ(dynamic_cast<LinkedWind&>(*cycle[i]).next, cycle[(i + 1) % cycle.size()]);
+        MVNPtr<IWind> alone;
+        ASSERT_TRUE(context.ReadById(7, alone));
+        EXPECT_FALSE(dynamic_cast<LinkedWind&>(*alone).next);
+        EXPECT_EQ(g_created, 4);
+        for (const MVNPtr<IWind>& wind : cycle)
+            dynamic_cast<LinkedWind&>(*wind).next = nullptr;
+    }
+}
+
 // An "ID" that is no number stops a table as a search in document order
 // would: IDs before it are found, a lookup that reaches it raises; an empty
 // or missing "ID" is passed over.
