@@ -85,6 +85,22 @@ void ForEachStep(std::string_view path, Visit visit)
     }
 }
 
+// Asks for the memory an element's attributes take, before the search for
+// the first one. A parse puts an element's attributes right after it and its
+// names and values in one run of the text; a search follows their links one
+// by one, waiting for each, where these requests go out at once. A row reads
+// most of its item's attributes, and often the next item of its table after.
+void FetchAhead(pugi::xml_node element)
+{
+    auto fetch = [](const void* start, std::size_t size) {
+        const auto address = reinterpret_cast<std::uintptr_t>(start);
+        for (std::size_t offset = 0; offset < size; offset += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(address + offset));
+    };
+    fetch(element.internal_object(), 512);
+    fetch(element.name(), 192);
+}
+
 // The XML library frees a subtree recursively, in one call; deeper ones than
 // this are freed leaf first instead, so that no recursion goes deep.
 constexpr int kRecursiveDepth = 64;
@@ -261,6 +277,8 @@ public:
         std::uint64_t names = 0;
     };
     std::array<Fresh, 8> fresh{};
+    // The element whose attributes were read last.
+    pugi::xml_node_struct* last_read = nullptr;
 
     Fresh& FreshSlot(pugi::xml_node_struct* node)
     {
@@ -577,6 +595,10 @@ const char* XmlElement::Attribute(const char* name) const
 {
     if (!node_ || !name)
         return nullptr;
+    if (tree_->last_read != node_) {
+        tree_->last_read = node_;
+        FetchAhead(Node(node_));
+    }
     pugi::xml_attribute attribute = Node(node_).attribute(name);
     return attribute ? attribute.value() : nullptr;
 }
