@@ -85,20 +85,17 @@ void ForEachStep(std::string_view path, Visit visit)
     }
 }
 
-// Asks for the memory an element's attributes take, before the search for
-// the first one. A parse puts an element's attributes right after it and its
-// names and values in one run of the text; a search follows their links one
-// by one, waiting for each, where these requests go out at once. A row reads
-// most of its item's attributes, and often the next item of its table after.
+// Asks for the memory of an element and its attributes, before the search
+// for the first one. A parse puts an element's attributes right after it; a
+// search follows their links one by one, waiting for each, where these
+// requests go out at once. A row reads most of its item's attributes.
 void FetchAhead(pugi::xml_node element)
 {
-    auto fetch = [](const void* start, std::size_t size) {
-        const auto address = reinterpret_cast<std::uintptr_t>(start);
-        for (std::size_t offset = 0; offset < size; offset += 64)
-            __builtin_prefetch(reinterpret_cast<const void*>(address + offset));
-    };
-    fetch(element.internal_object(), 512);
-    fetch(element.name(), 192);
+    // An element and about ten attributes in the XML library's memory.
+    constexpr std::uintptr_t kBytes = 512;
+    const auto address = reinterpret_cast<std::uintptr_t>(element.internal_object());
+    for (std::uintptr_t offset = 0; offset < kBytes; offset += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(address + offset));
 }
 
 // The XML library frees a subtree recursively, in one call; deeper ones than
