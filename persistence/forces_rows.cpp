@@ -175,7 +175,7 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
     ForEachChild(parser, "Unit", [&] {
         if (!whole)
             return;
-        const std::string catId = parser.get_attr_str("CATID");
+        const std::string_view catId = AttributeView(parser, "CATID");
         const std::int32_t unitId = ReadLong(parser, "ID");
         const bool dead = ReadBool(parser, "IsDead");
         const CategoryEntry* kind = FindKind(UnitCategoryKinds(), catId);

@@ -185,7 +185,7 @@ bool WriteWorldObject(CPersistenceContext& context, IWorldObject& object, std::u
 MVNPtr<IWorldObject> CreateWorldObject(CPersistenceContext& context, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
-    const CategoryEntry* kind = FindKind(WorldObjectCategoryKinds(), parser.get_attr_str("CATID"));
+    const CategoryEntry* kind = FindKind(WorldObjectCategoryKinds(), AttributeView(parser, "CATID"));
     if (!kind)
         return {};
     IWorldObject* raw = nullptr;

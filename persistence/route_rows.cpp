@@ -82,7 +82,7 @@ bool ReadAirbaseRef(CPersistenceContext& context, MVNPtr<IWorldObject>& object, 
     XMLparser& parser = context.Parser();
     if (!EnterChild(parser, name))
         return false;
-    const std::string catId = parser.get_attr_str("CATID");
+    const std::string_view catId = AttributeView(parser, "CATID");
     const std::int32_t id = ReadLong(parser, "ID");
     parser.pop();
     const CategoryEntry* kind = FindKind(AirbaseCategoryKinds(), catId);

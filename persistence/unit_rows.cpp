@@ -220,18 +220,19 @@ bool FillPlane(CPersistenceContext& context, IPlane& plane, std::uint32_t)
     if (const std::int32_t payloadId = ReadLong(parser, "CustomPayloadID")) {
         ReadCustomPayload(context, plane, payloadId, ReadLong(parser, "CustomPayloadTaskID"));
     } else {
-        const std::string stock = parser.get_attr_str("StockPayloadCLSID");
+        const std::string_view stock = AttributeView(parser, "StockPayloadCLSID");
         if (!stock.empty()) {
-            if (const MVNPtr<IPayloadSpecification> payload = MVNPtr<IPayloadSpecification>(handbook->FindObject(stock)))
+            if (const MVNPtr<IPayloadSpecification> payload =
+                    MVNPtr<IPayloadSpecification>(handbook->FindObject(std::string(stock))))
                 plane.SetPayload(payload.get());
         }
     }
     MVNPtr<IPlaneInit>(&plane)->SetBoardNum(ReadLong(parser, "BoardNum"));
-    const std::string scheme = parser.get_attr_str("PaintSchemeCLSID");
+    const std::string_view scheme = AttributeView(parser, "PaintSchemeCLSID");
     if (!scheme.empty())
-        plane.PaintScheme = handbook->FindPaintScheme(scheme);
+        plane.PaintScheme = handbook->FindPaintScheme(std::string(scheme));
     MVNPtr<IWorldIDKeeper>(&plane)->WorldID = ReadLong(parser, "WorldID");
-    if (!parser.get_attr_str("SUSPENDED").empty())
+    if (!AttributeView(parser, "SUSPENDED").empty())
         MVNPtr<IAttributesKeeper>(&plane)->SetAttribute("SUSPENDED", "1");
     context.MissionRegistry()->SetID(static_cast<IShared*>(&plane), ReadLong(parser, "MissionID"));
     return true;

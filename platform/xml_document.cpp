@@ -88,6 +88,19 @@ void ForEachStep(std::string_view path, Visit visit)
     }
 }
 
+// Asks for the memory of an element and its attributes, before the search
+// for the first one. A parse puts an element's attributes right after it; a
+// search follows their links one by one, waiting for each, where these
+// requests go out at once. A row reads most of its item's attributes.
+void FetchAhead(pugi::xml_node element)
+{
+    // An element and about ten attributes in the XML library's memory.
+    constexpr std::uintptr_t kBytes = 512;
+    const auto address = reinterpret_cast<std::uintptr_t>(element.internal_object());
+    for (std::uintptr_t offset = 0; offset < kBytes; offset += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(address + offset));
+}
+
 // The XML library frees a subtree recursively, in one call; deeper ones than
 // this are freed leaf first instead, so that no recursion goes deep.
 constexpr int kRecursiveDepth = 64;
@@ -312,6 +325,8 @@ public:
         std::uint64_t names = 0;
     };
     std::array<Fresh, 8> fresh{};
+    // The element whose attributes were read last.
+    pugi::xml_node_struct* last_read = nullptr;
 
     Fresh& FreshSlot(pugi::xml_node_struct* node)
     {
@@ -673,6 +688,10 @@ const char* XmlElement::Attribute(const char* name) const
 {
     if (!node_ || !name)
         return nullptr;
+    if (tree_->last_read != node_) {
+        tree_->last_read = node_;
+        FetchAhead(Node(node_));
+    }
     pugi::xml_attribute attribute = Node(node_).attribute(name);
     return attribute ? attribute.value() : nullptr;
 }

@@ -142,6 +142,25 @@ std::string FormatReal(T value, int max_digits)
     return std::string(text, out);
 }
 
+// Whole numbers of at most as many digits as T always holds exactly, which
+// is most of what files hold, convert without the general reader.
+template <class T>
+bool ParseWhole(std::string_view text, T& value)
+{
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > static_cast<std::size_t>(std::numeric_limits<T>::digits10))
+        return false;
+    std::int64_t whole = 0;
+    for (char c : digits) {
+        if (!IsDigit(c))
+            return false;
+        whole = whole * 10 + (c - '0');
+    }
+    value = negative ? -static_cast<T>(whole) : static_cast<T>(whole);
+    return true;
+}
+
 template <class T>
 T ParseReal(std::string_view text)
 {
@@ -152,6 +171,8 @@ T ParseReal(std::string_view text)
             throw _com_error(kErrorTypeMismatch);
     }
     T value{};
+    if (ParseWhole(text, value))
+        return value;
     const char* end = text.data() + text.size();
     auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
     if (text.empty() || ec == std::errc::invalid_argument || stop != end)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -128,6 +129,39 @@ TEST_F(XmlNumbersTest, RealsReadInTheUsFormatOnly)
     }
     EXPECT_EQ(ReadFailure<float>("1e39"), kErrorOverflow);
     EXPECT_EQ(ReadFailure<double>("1e309"), kErrorOverflow);
+}
+
+// Whole numbers of few digits take a shorter way than other reals: both
+// ways give the nearest value, and keep the sign of a zero.
+TEST_F(XmlNumbersTest, WholeRealsReadAsTheNearestValue)
+{
+    EXPECT_EQ(Read<float>("16777217"), 16777216.0f);  // halfway: to even
+    EXPECT_EQ(Read<float>("999999"), 999999.0f);
+    EXPECT_EQ(Read<float>("-1234567"), -1234567.0f);
+    EXPECT_EQ(Read<double>("9007199254740993"), 9007199254740992.0);
+    EXPECT_EQ(Read<double>("999999999999999"), 999999999999999.0);
+    EXPECT_EQ(Read<double>("0000000000000000000042"), 42.0);
+    EXPECT_EQ(Read<double>(" +12 "), 12.0);
+    EXPECT_TRUE(std::signbit(Read<float>("-0")));
+    EXPECT_TRUE(std::signbit(Read<double>("-000")));
+    EXPECT_FALSE(std::signbit(Read<double>("0")));
+    for (const char* text : {"-", "1-", "-+1", "1 000"}) {
+        EXPECT_EQ(ReadFailure<float>(text), kErrorTypeMismatch) << text;
+        EXPECT_EQ(ReadFailure<double>(text), kErrorTypeMismatch) << text;
+    }
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 2000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 19);
+        std::string text = random() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        double nearest_double = 0;
+        float nearest_float = 0;
+        std::from_chars(text.data(), text.data() + text.size(), nearest_double);
+        std::from_chars(text.data(), text.data() + text.size(), nearest_float);
+        EXPECT_EQ(Read<double>(text.c_str()), nearest_double) << text;
+        EXPECT_EQ(Read<float>(text.c_str()), nearest_float) << text;
+    }
 }
 
 TEST_F(XmlNumbersTest, WrittenRealsReadBackToTheSameText)

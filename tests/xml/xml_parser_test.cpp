@@ -267,6 +267,29 @@ TEST_F(XmlParserTest, StringAttributesReadAndWrite)
     EXPECT_EQ(Saved(), R"(<R a="new" empty="" b="B" c=""/>)");
 }
 
+// Files made by hand may order attributes any way and repeat a name; the
+// first of equal names counts. Reads move between elements as rows do.
+TEST_F(XmlParserTest, AttributesReadInAnyOrderAndTheFirstOfTwoEqualNamesWins)
+{
+    Load("<R><P ID='1' Lat='2' Long='3' L='4' Lat='5'/><P ID='6' Long='7' Lat='8'/></R>");
+    parser_.cd("R");
+    const struct {
+        int item;
+        const char* name;
+        std::int32_t expected;
+    } reads[] = {
+        {0, "L", 4},  {0, "Lat", 2}, {1, "Lat", 8},  {0, "Long", 3}, {0, "Lat", 2},   {1, "ID", 6},
+        {0, "ID", 1}, {1, "Lo", 0},  {1, "Long", 7}, {0, "La", 0},   {0, "Latt", 0},  {0, "L", 4},
+    };
+    for (const auto& read : reads) {
+        parser_.ngoto("P", read.item);
+        std::int32_t value = -1;
+        parser_.get_attr(read.name, value).pop();
+        EXPECT_EQ(value, read.expected) << read.item << " " << read.name;
+    }
+    EXPECT_FALSE(parser_.is_err());
+}
+
 TEST_F(XmlParserTest, AbsentOrEmptyAttributesReadAsZeroWithoutError)
 {
     Load("<R empty=''/>");
