@@ -668,20 +668,16 @@ bool XmlElement::ToNextSibling(std::string_view step)
     return false;
 }
 
-// A parsed element's attributes follow it in the tree's pages, and their
-// text follows its name in the document's bytes: a few lines of each hold
-// a row of attributes.
+// The attributes' text follows the element's name in the document's bytes:
+// a few lines of it hold a row's values.
 void XmlElement::Prefetch() const noexcept
 {
     if (!node_)
         return;
+    FetchAhead(Node(node_));
     const char* text = Node(node_).name();
-    const auto* attributes = reinterpret_cast<const char*>(Node(node_).first_attribute().internal_object());
-    for (int line = 0; line < 4; ++line) {
+    for (int line = 0; line < 4; ++line)
         __builtin_prefetch(text + 64 * line);
-        if (attributes)
-            __builtin_prefetch(attributes + 64 * line);
-    }
 }
 
 const char* XmlElement::Attribute(const char* name) const
