@@ -27,26 +27,34 @@ void AppendAll(ICommanders& list, const MVNPtr<ICommanders>& items)
         list.Add(items->GetItem(i).get());
 }
 
-// Appends the commanders GetCommanders(kind, skillId) of the side lists,
-// in its order and each once, without its lists at every level.
-void CollectCommanders(ICoalition& side, std::int32_t kind, std::int32_t skillId,
-                       std::vector<MVNPtr<ICommander>>& found, IdentitySet& listed)
+// Visits the subgroups of the side's groups of `kind`, in list order.
+template <class Visit>
+void ForEachSubGroup(ICoalition& side, std::int32_t kind, Visit visit)
 {
     const MVNPtr<ICountries> countries = side.Countries;
     for (std::int32_t c = 1; c <= countries->GetCount(); ++c) {
         const MVNPtr<IGroups> groups = countries->GetItem(c)->GetGroups(kind);
         for (std::int32_t g = 1; g <= groups->GetCount(); ++g) {
             const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
-            for (std::int32_t s = 1; s <= subGroups->GetCount(); ++s) {
-                const MVNPtr<IUnits> units = subGroups->GetItem(s)->GetAllUnits();
-                for (std::int32_t u = 1; u <= units->GetCount(); ++u) {
-                    MVNPtr<ICommander> commander = units->GetItem(u)->Commander;
-                    if (commander->GetSkill()->WorldTypeID == skillId && listed.Insert(commander.Identity()))
-                        found.push_back(std::move(commander));
-                }
-            }
+            for (std::int32_t s = 1; s <= subGroups->GetCount(); ++s)
+                visit(*subGroups->GetItem(s));
         }
     }
+}
+
+// Appends the commanders GetCommanders(kind, skillId) of the side lists,
+// in its order and each once, without its lists at every level.
+void CollectCommanders(ICoalition& side, std::int32_t kind, std::int32_t skillId,
+                       std::vector<MVNPtr<ICommander>>& found, IdentitySet& listed)
+{
+    ForEachSubGroup(side, kind, [&](ISubGroup& subGroup) {
+        const MVNPtr<IUnits> units = subGroup.GetAllUnits();
+        for (std::int32_t u = 1; u <= units->GetCount(); ++u) {
+            MVNPtr<ICommander> commander = units->GetItem(u)->Commander;
+            if (commander->GetSkill()->WorldTypeID == skillId && listed.Insert(commander.Identity()))
+                found.push_back(std::move(commander));
+        }
+    });
 }
 
 }  // namespace
@@ -74,17 +82,9 @@ MVNPtr<ICommanders> CMission::GetCommanders(std::int32_t groupKind, std::int32_t
 bool CMission::ResetDeadUnits()
 {
     const MVNPtr<ICoalitions> coalitions = GetCoalitions();
-    for (std::int32_t c = 1; c <= coalitions->GetCount(); ++c) {
-        const MVNPtr<ICountries> countries = coalitions->GetItem(c)->Countries;
-        for (std::int32_t k = 1; k <= countries->GetCount(); ++k) {
-            const MVNPtr<IGroups> groups = countries->GetItem(k)->GetGroups(kAllGroupsSelector);
-            for (std::int32_t g = 1; g <= groups->GetCount(); ++g) {
-                const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
-                for (std::int32_t s = 1; s <= subGroups->GetCount(); ++s)
-                    subGroups->GetItem(s)->ResetDeadUnits();
-            }
-        }
-    }
+    for (std::int32_t c = 1; c <= coalitions->GetCount(); ++c)
+        ForEachSubGroup(*coalitions->GetItem(c), kAllGroupsSelector,
+                        [](ISubGroup& subGroup) { subGroup.ResetDeadUnits(); });
     return true;
 }
 
