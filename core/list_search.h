@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <span>
 
 #include "mervane/core/ptr.h"
 
@@ -12,7 +12,7 @@ namespace mervane {
 // none does. Entries are reached through operator->, so an empty one raises
 // _com_error(1) instead of being skipped.
 template <class T, class Matches>
-MVNPtr<T> FirstMatch(const std::vector<MVNPtr<T>>& entries, Matches matches)
+MVNPtr<T> FirstMatch(std::span<const MVNPtr<T>> entries, Matches matches)
 {
     for (const MVNPtr<T>& entry : entries) {
         if (matches(entry))
@@ -22,13 +22,13 @@ MVNPtr<T> FirstMatch(const std::vector<MVNPtr<T>>& entries, Matches matches)
 }
 
 template <class T>
-MVNPtr<T> FirstWithCLSID(const std::vector<MVNPtr<T>>& entries, const std::string& clsid)
+MVNPtr<T> FirstWithCLSID(std::span<const MVNPtr<T>> entries, const std::string& clsid)
 {
     return FirstMatch(entries, [&clsid](const MVNPtr<T>& entry) { return entry->CLSID == clsid; });
 }
 
 template <class T>
-MVNPtr<T> FirstWithWorldTypeID(const std::vector<MVNPtr<T>>& entries, std::int32_t id)
+MVNPtr<T> FirstWithWorldTypeID(std::span<const MVNPtr<T>> entries, std::int32_t id)
 {
     return FirstMatch(entries, [id](const MVNPtr<T>& entry) { return entry->WorldTypeID == id; });
 }

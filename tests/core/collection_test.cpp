@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "support/failing_allocations.h"
 #include "support/lists.h"
 #include "support/probe.h"
@@ -177,6 +180,55 @@ TEST(CollectionTest, LargeListsKeepTheSameAnswers)
     MVNPtr<ProbeCollection> copy(CreateInstance<ProbeCollection>(*list), adopt);
     copy->Add(items[1].get());
     EXPECT_EQ(copy->GetCount(), 101);
+}
+
+// Adding anywhere (repeats included, as InsertEntry allows) and removing
+// anywhere, in a list small enough to be searched and in one large enough to
+// be indexed, while it grows and while it empties: always the entries a plain
+// vector would hold, in its order, each object counted once per entry.
+TEST(CollectionTest, AddingAndRemovingAnywhereKeepsThePlainListOrder)
+{
+    struct Inserting : Probes {
+        using Probes::InsertEntry;
+    };
+    std::mt19937 random(35);
+    for (std::size_t distinct : {6u, 150u}) {
+        SCOPED_TRACE(distinct);
+        std::vector<MVNPtr<IProbe>> items;
+        for (std::size_t i = 0; i < distinct; ++i)
+            items.push_back(NewProbe(nullptr, std::to_string(i)));
+        auto list = MakeInstance<Inserting>();
+        std::vector<std::string> model;
+        for (int step = 0; step < 4000; ++step) {
+            const MVNPtr<IProbe>& item = items[random() % distinct];
+            const bool growing = step % 2000 < 1300;
+            const unsigned roll = random() % 10;
+            if (roll < (growing ? 4u : 2u)) {
+                if (std::find(model.begin(), model.end(), item->Name()) == model.end())
+                    model.push_back(item->Name());
+                list->Add(item.get());
+            } else if (roll < (growing ? 7u : 4u)) {
+                const std::size_t count = model.size();
+                const std::size_t places[] = {0, std::min<std::size_t>(1, count), count / 2, count, random() % (count + 1)};
+                const std::size_t at = places[random() % 5];
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), item->Name());
+                list->InsertEntry(at, item);
+            } else {
+                std::erase(model, item->Name());
+                list->Remove(item.get());
+            }
+            ASSERT_EQ(Names(*list), model) << "step " << step;
+        }
+        MVNPtr<Inserting> copy(CreateInstance<Inserting>(*list), adopt);
+        list->Clear();
+        for (const MVNPtr<IProbe>& item : items)
+            ASSERT_EQ(item->GetRef(), 1 + std::count(model.begin(), model.end(), item->Name())) << item->Name();
+        for (const MVNPtr<IProbe>& item : items)
+            copy->Remove(item.get());
+        EXPECT_EQ(copy->GetCount(), 0);
+        for (const MVNPtr<IProbe>& item : items)
+            EXPECT_EQ(item->GetRef(), 1) << item->Name();
+    }
 }
 
 // Running out of memory while adding to a large list (its index growing,

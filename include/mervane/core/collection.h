@@ -1,12 +1,12 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <utility>
-#include <vector>
 
+#include "mervane/core/entry_list.h"
 #include "mervane/core/identity_set.h"
 #include "mervane/core/ptr.h"
 
@@ -14,17 +14,22 @@ namespace mervane {
 
 // The one collection of the library: objects in insertion order, each held
 // once by Add, numbered from 1. Indexed access is constant time, so walking
-// 1..GetCount() is linear.
+// 1..GetCount() is linear; so is emptying the list one Remove at a time from
+// either end.
 template <class T>
 class MERVANE_API ICollectionImpl : public virtual IShared {
 public:
     ICollectionImpl() = default;
-    ICollectionImpl(const ICollectionImpl& other) : IShared(), items_(other.items_) { RebuildIndex(); }
+    ICollectionImpl(const ICollectionImpl& other) : IShared(), items_(other.items_), repeats_(other.repeats_)
+    {
+        RebuildIndex();
+    }
     ICollectionImpl& operator=(const ICollectionImpl& other)
     {
         if (this != &other) {
-            std::vector<MVNPtr<T>> copy = other.items_;
-            std::swap(items_, copy);
+            EntryList<T> copy = other.items_;
+            items_.swap(copy);
+            repeats_ = other.repeats_;
             RebuildIndex();
             ReleaseInOrder(copy);
         }
@@ -59,11 +64,14 @@ public:
             return false;
         const MVNPtr<T> hold(item);
         const IShared* id = hold.Identity();
-        if (Holds(id)) {
-            std::erase_if(items_, [id](const MVNPtr<T>& entry) { return entry.Identity() == id; });
-            if (indexed_)
-                index_.Erase(id);
-        }
+        if (!Holds(id))
+            return true;
+        if (repeats_ == 0)
+            items_.erase(items_.Find(id));
+        else
+            repeats_ -= items_.erase_if([id](const MVNPtr<T>& entry) { return entry.Identity() == id; }) - 1;
+        if (indexed_)
+            index_.Erase(id);
         return true;
     }
 
@@ -90,21 +98,22 @@ public:
     }
 
 protected:
-    const std::vector<MVNPtr<T>>& Entries() const noexcept { return items_; }
+    std::span<const MVNPtr<T>> Entries() const noexcept { return items_.View(); }
 
     bool Holds(const IShared* id) const
     {
         if (indexed_)
             return index_.Contains(id);
-        return std::any_of(items_.begin(), items_.end(),
-                           [id](const MVNPtr<T>& entry) { return entry.Identity() == id; });
+        return items_.Find(id) < items_.size();
     }
 
     // Inserts before `position` (at most the count), without a duplicate check.
     void InsertEntry(std::size_t position, MVNPtr<T> item)
     {
         const IShared* id = item.Identity();
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
+        const bool repeat = Holds(id);
+        items_.insert(position, std::move(item));
+        repeats_ += repeat;
         NoteAdded(id);
     }
 
@@ -156,7 +165,7 @@ private:
             return;
         try {
             index_.Reserve(items_.size());
-            for (const MVNPtr<T>& entry : items_)
+            for (const MVNPtr<T>& entry : items_.View())
                 index_.Insert(entry.Identity());
             indexed_ = true;
         } catch (const std::bad_alloc&) {
@@ -172,19 +181,23 @@ private:
 
     void ReleaseAll() noexcept
     {
-        std::vector<MVNPtr<T>> unlinked;
-        std::swap(items_, unlinked);
+        EntryList<T> unlinked;
+        items_.swap(unlinked);
+        repeats_ = 0;
         DropIndex();
         ReleaseInOrder(unlinked);
     }
 
-    static void ReleaseInOrder(std::vector<MVNPtr<T>>& entries) noexcept
+    static void ReleaseInOrder(EntryList<T>& entries) noexcept
     {
-        for (MVNPtr<T>& entry : entries)
-            entry.Reset();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].Reset();
     }
 
-    std::vector<MVNPtr<T>> items_;
+    EntryList<T> items_;
+    // Entries holding an object that an earlier entry holds too (only
+    // InsertEntry makes them); without any, Remove stops at the first match.
+    std::size_t repeats_ = 0;
     IdentitySet index_;
     bool indexed_ = false;
 };
