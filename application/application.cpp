@@ -40,19 +40,20 @@ bool CApplication::FinalConstruct()
     assistant_ = MakeInstance<CAssistant>();
     missionSerializer_ = MakeInstance<CMissionPersistor>();
     campaignSerializer_ = MakeInstance<CCampaignStateSerializer>();
-    world_ = mervane::GetWorld();
-    service_ = GetWorldService();
-    customData_ = GetApplicationCustomData();
+    world_ = JoinWorld();
+    service_ = JoinWorldService();
+    customData_ = JoinApplicationCustomData();
     players_ = MakeInstance<CPlayers>();
     userInterface_ = MakeInstance<CUserInterface>();
     return true;
 }
 
+// The library-wide pointers go with the last application that uses them.
 void CApplication::FinalRelease()
 {
-    ReleaseApplicationCustomData();
-    ReleaseWorldService();
-    ReleaseWorld();
+    LeaveApplicationCustomData(customData_.get());
+    LeaveWorldService(service_.get());
+    LeaveWorld(world_.get());
 }
 
 MVNPtr<ICampaign> CApplication::CreateCampaign()

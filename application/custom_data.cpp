@@ -451,6 +451,17 @@ void ReleaseApplicationCustomData()
     Instances().Clear();
 }
 
+MVNPtr<IApplicationCustomData> JoinApplicationCustomData()
+{
+    return Instances().Join([] { return CreateInstance<CApplicationCustomData>(); });
+}
+
+void LeaveApplicationCustomData(IApplicationCustomData* data)
+{
+    if (Instances().Leave(data))
+        ReleaseApplicationCustomData();
+}
+
 void ReleaseEveryApplicationCustomData()
 {
     Instances().ReleaseAll();

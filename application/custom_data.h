@@ -49,6 +49,12 @@ MVNPtr<IApplicationCustomData> GetApplicationCustomData();
 // creation took; a later GetApplicationCustomData makes a new one.
 void ReleaseApplicationCustomData();
 
+// An application takes the custom data (as GetApplicationCustomData) and
+// gives it back when it goes: the library-wide reference is given back once
+// no application that took it is left.
+MVNPtr<IApplicationCustomData> JoinApplicationCustomData();
+void LeaveApplicationCustomData(IApplicationCustomData* data);
+
 // Also gives back the reference each creation took, so custom data nobody
 // else holds is freed: how a process that wants everything back (the tests,
 // around each test) starts afresh.

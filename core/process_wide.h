@@ -37,13 +37,37 @@ public:
         return current_;
     }
 
+    // An application takes the current object, made as GetOrCreate makes it.
+    // The library-wide pointer stays while any application that took it
+    // lives: one application's end must not take from another what the
+    // library finds through that pointer.
+    template <class Create>
+    MVNPtr<I> Join(Create create)
+    {
+        MVNPtr<I> object = GetOrCreate(create);
+        ++users_;
+        return object;
+    }
+
+    // An application gives back the object it took; true when it was the
+    // last one using the current object, which it should then clear. An
+    // object that is no longer current (cleared meanwhile) concerns no one.
+    bool Leave(const IShared* object)
+    {
+        return object && current_.Identity() == object && users_ > 0 && --users_ == 0;
+    }
+
     // An object under construction publishes itself, so that what it makes
     // meanwhile finds it rather than making another.
     void Publish(I* object) { current_ = object; }
 
     // Gives back the library-wide reference only. Moved out first: the
     // object's teardown may look at the holder.
-    void Clear() { MVNPtr<I> released = std::move(current_); }
+    void Clear()
+    {
+        users_ = 0;
+        MVNPtr<I> released = std::move(current_);
+    }
 
     // Gives back every reference the holder took, after `last` has seen
     // each object made (to break the loops it is part of).
@@ -61,6 +85,7 @@ private:
 
     MVNPtr<I> current_;
     std::vector<MVNPtr<I>> made_;
+    int users_ = 0;
 };
 
 }  // namespace mervane

@@ -12,6 +12,12 @@ MVNPtr<IWLService> GetWorldService();
 // reference its creation took; a later GetWorldService makes a new one.
 void ReleaseWorldService();
 
+// An application takes the service (as GetWorldService) and gives it back
+// when it goes: the global reference is given back once no application that
+// took the service is left.
+MVNPtr<IWLService> JoinWorldService();
+void LeaveWorldService(IWLService* service);
+
 // Also gives back the reference each creation by GetWorldService took, so
 // a service nobody else holds is freed: how a process that wants
 // everything back (the tests, around each test) starts afresh.

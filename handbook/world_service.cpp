@@ -562,6 +562,17 @@ void ReleaseWorldService()
     Services().Clear();
 }
 
+MVNPtr<IWLService> JoinWorldService()
+{
+    return Services().Join(&CreateWorldService);
+}
+
+void LeaveWorldService(IWLService* service)
+{
+    if (Services().Leave(service))
+        ReleaseWorldService();
+}
+
 void ReleaseEveryWorldService()
 {
     Services().ReleaseAll();

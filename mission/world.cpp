@@ -138,6 +138,17 @@ void ReleaseWorld()
     Worlds().Clear();
 }
 
+MVNPtr<IWorld> JoinWorld()
+{
+    return Worlds().Join([] { return CreateInstance<CWorld>(); });
+}
+
+void LeaveWorld(IWorld* world)
+{
+    if (Worlds().Leave(world))
+        ReleaseWorld();
+}
+
 void ReleaseEveryWorld()
 {
     InstallCurrentMissionSource(nullptr);

@@ -52,6 +52,12 @@ MVNPtr<IWorld> GetWorld();
 // new one.
 void ReleaseWorld();
 
+// An application takes the world (as GetWorld) and gives it back when it
+// goes: the library-wide reference is given back once no application that
+// took the world is left.
+MVNPtr<IWorld> JoinWorld();
+void LeaveWorld(IWorld* world);
+
 // Also shuts down every world GetWorld made and gives back the reference
 // its creation took, so a world nobody else holds is freed: how a process
 // that wants everything back (the tests, around each test) starts afresh.

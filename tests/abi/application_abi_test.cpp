@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,62 @@ TEST(ApplicationAbiTest, SavesAndLoadsAMissionOfTheSampleWorld)
     ASSERT_TRUE(readPlane);
     EXPECT_EQ(readPlane->GetPayload()->CLSID, payloadClsid);
 }
+
+// Two applications share the process-wide objects. Whichever goes first,
+// the other goes on loading and saving every sample mission as a fresh
+// process would.
+class SecondApplicationTest : public ::testing::TestWithParam<bool> {};
+
+struct SampleCounts {
+    std::string title;
+    std::int32_t units = 0;
+};
+
+SampleCounts Counts(IMission& mission, IWLService& service)
+{
+    SampleCounts counts{mission.Title, 0};
+    for (const MVNPtr<ICoalition>& side : {mission.GetRedCoalition(), mission.GetBlueCoalition()})
+        for (std::int32_t kind : {2, 3, 4, 7})
+            counts.units += side->GetUnits(service.FindCategoryById(kind).get())->GetCount();
+    return counts;
+}
+
+TEST_P(SecondApplicationTest, TheOtherKeepsLoadingAndSavingTheSamples)
+{
+    const bool firstGoesFirst = GetParam();
+    MVNPtr<IApplication> first = CreateApplication();
+    ASSERT_TRUE(first->GetWLService()->LoadHandBook(kSamples + "/MEInit.xml"));
+    ASSERT_TRUE(first->GetCustomData()->LoadCustomData(kSamples + "/MECustom.xml"));
+    MVNPtr<IApplication> second = CreateApplication();
+    (firstGoesFirst ? first : second).Reset();
+    const MVNPtr<IApplication> kept = firstGoesFirst ? second : first;
+
+    char folder[] = "/tmp/mervane-abi-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const MVNPtr<IMissionFileSerializer> serializer = kept->GetMissionFileSerializer();
+    const MVNPtr<IWLService> service = kept->GetWLService();
+    for (const std::string name : {"small.mis", "rich.mis"}) {
+        SCOPED_TRACE(name);
+        const MVNPtr<IMission> mission = serializer->LoadMission(kSamples + "/" + name);
+        ASSERT_TRUE(mission);
+        const SampleCounts counts = Counts(*mission, *service);
+        EXPECT_GT(counts.units, 0);
+        const std::string file = std::string(folder) + "/" + name;
+        ASSERT_TRUE(serializer->SaveMission(file, mission.get()));
+        const MVNPtr<IMission> loaded = serializer->LoadMission(file);
+        ::unlink(file.c_str());
+        ASSERT_TRUE(loaded);
+        const SampleCounts again = Counts(*loaded, *service);
+        EXPECT_EQ(again.title, counts.title);
+        EXPECT_EQ(again.units, counts.units);
+    }
+    ::rmdir(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherGoesFirst, SecondApplicationTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("FirstReleased") : std::string("SecondReleased");
+                         });
 
 }  // namespace
 }  // namespace mervane

@@ -17,10 +17,10 @@ namespace {
 
 class ApplicationTest : public ProcessTest {};
 
-TEST_F(ApplicationTest, ApplicationsShareTheProcessWideObjectsUntilOneGoes)
+TEST_F(ApplicationTest, ApplicationsShareTheProcessWideObjectsUntilTheLastGoes)
 {
     MVNPtr<IApplication> first = CreateApplication();
-    const MVNPtr<IApplication> second = CreateApplication();
+    MVNPtr<IApplication> second = CreateApplication();
     ASSERT_NE(first, second);
     EXPECT_EQ(first->GetRef(), 1);
     EXPECT_EQ(first->GetWorld(), second->GetWorld());
@@ -36,14 +36,20 @@ TEST_F(ApplicationTest, ApplicationsShareTheProcessWideObjectsUntilOneGoes)
     const MVNPtr<IWLService> service = second->GetWLService();
     const MVNPtr<IApplicationCustomData> data = second->GetCustomData();
     first.Reset();
-    const MVNPtr<IApplication> third = CreateApplication();
-    EXPECT_NE(third->GetWorld(), world);
-    EXPECT_NE(third->GetWLService(), service);
-    EXPECT_NE(third->GetCustomData(), data);
-    EXPECT_EQ(second->GetWorld(), world) << "the second keeps the earlier ones";
-    EXPECT_EQ(second->GetWLService(), service);
-    EXPECT_EQ(second->GetCustomData(), data);
-    EXPECT_EQ(third->GetWorld(), GetWorld());
+    MVNPtr<IApplication> third = CreateApplication();
+    EXPECT_EQ(third->GetWorld(), world) << "the second still uses them";
+    EXPECT_EQ(third->GetWLService(), service);
+    EXPECT_EQ(third->GetCustomData(), data);
+    EXPECT_EQ(GetWorldService(), service);
+
+    second.Reset();
+    EXPECT_EQ(GetWorld(), world) << "the third still uses them";
+    third.Reset();
+    const MVNPtr<IApplication> fourth = CreateApplication();
+    EXPECT_NE(fourth->GetWorld(), world);
+    EXPECT_NE(fourth->GetWLService(), service);
+    EXPECT_NE(fourth->GetCustomData(), data);
+    EXPECT_EQ(fourth->GetWorld(), GetWorld());
 }
 
 TEST_F(ApplicationTest, GettersHandOutTheSameMembersEachTime)
@@ -146,10 +152,9 @@ TEST_F(ApplicationTest, ReleasingTheLastApplicationLetsGoOfWhatItHeld)
 TEST_F(ApplicationTest, ASecondApplicationKeepsWorkingWhenTheFirstGoes)
 {
     MVNPtr<IApplication> first = CreateApplication();
-    const MVNPtr<IApplication> second = CreateApplication();
+    MVNPtr<IApplication> second = CreateApplication();
     ASSERT_TRUE(second->GetWLService()->LoadHandBook(std::string(MERVANE_SAMPLE_DATA) + "/MEInit.xml"));
-    const MVNPtr<IPilotLogBookService> logBook(second);
-    Host host{logBook, second->GetWLService()->GetCountrySpecifications()->GetItem(1), {}};
+    Host host{MVNPtr<IPilotLogBookService>(second), second->GetWLService()->GetCountrySpecifications()->GetItem(1), {}};
     ASSERT_TRUE(MVNPtr<IWorldInit>(second->GetWorld())->SetRequestCallback(&Host::Request, &host));
     const MVNPtr<IMission> mission = second->CreateMission();
     second->GetWorld()->SetMission(mission.get());
@@ -163,11 +168,19 @@ TEST_F(ApplicationTest, ASecondApplicationKeepsWorkingWhenTheFirstGoes)
     EXPECT_TRUE(second->GetWLService()->GetCountrySpecifications()->GetCount() > 0);
     EXPECT_TRUE(second->GetCustomData()->GetAllies());
 
-    const MVNPtr<IApplication> third = CreateApplication();
-    EXPECT_NE(third->GetWorld(), second->GetWorld());
-    EXPECT_TRUE(third->GetWorld()->GetCurrentStage());
-    EXPECT_FALSE(third->GetWorld()->RequestPlayers()) << "a new world knows no host callback";
-    EXPECT_EQ(third->GetWLService()->GetCountrySpecifications()->GetCount(), 0);
+    MVNPtr<IApplication> third = CreateApplication();
+    EXPECT_EQ(third->GetWorld(), second->GetWorld()) << "joins the world the second plays";
+    EXPECT_EQ(third->GetWLService(), second->GetWLService());
+
+    const MVNPtr<IWorld> played = second->GetWorld();
+    host.logBook = nullptr;
+    second = nullptr;
+    third = nullptr;
+    const MVNPtr<IApplication> fourth = CreateApplication();
+    EXPECT_NE(fourth->GetWorld(), played);
+    EXPECT_TRUE(fourth->GetWorld()->GetCurrentStage());
+    EXPECT_FALSE(fourth->GetWorld()->RequestPlayers()) << "a new world knows no host callback";
+    EXPECT_EQ(fourth->GetWLService()->GetCountrySpecifications()->GetCount(), 0);
 }
 
 }  // namespace
