@@ -9,6 +9,9 @@
 // which CI does not need. Each run also reports the memory of one load and
 // of one parse: the peak growth of the resident set and what stays
 // allocated afterwards, in MB and as multiples of the file size.
+// BM_LoadTaskPayloads loads a handbook of one plane whose task names 5,000
+// and 20,000 payloads (100,000 with MERVANE_BENCH_LARGE=1), beside a parse
+// of the same file: the time per payload should not grow with the count.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -400,11 +403,11 @@ std::string MakeHandbook(unsigned tenths)
 // The generated handbook of one size, on disk while the benchmark runs.
 class HandbookFile {
 public:
-    explicit HandbookFile(unsigned tenths)
+    explicit HandbookFile(unsigned tenths) : HandbookFile(std::to_string(tenths), MakeHandbook(tenths)) {}
+    HandbookFile(const std::string& name, const std::string& text)
         : path_(std::filesystem::temp_directory_path() /
-                ("handbook_load_bench_" + std::to_string(getpid()) + "_" + std::to_string(tenths) + ".xml"))
+                ("handbook_load_bench_" + std::to_string(getpid()) + "_" + name + ".xml"))
     {
-        const std::string text = MakeHandbook(tenths);
         size_ = text.size();
         std::ofstream(path_, std::ios::binary) << text;
     }
@@ -416,6 +419,31 @@ private:
     std::filesystem::path path_;
     std::size_t size_ = 0;
 };
+
+// A handbook of one plane with `count` payloads, all named by its one task:
+// the load must stay linear in the payloads of a task.
+std::string MakePayloadHandbook(unsigned count)
+{
+    Writer w;
+    w.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    w.Line("<Talvex_Registry>");
+    Categories(w);
+    Weapons(w);
+    w.Line("<Units><Planes><DefaultCategories><Category CLSID=\"" + std::string(kPlaneGroups) +
+           "\"/></DefaultCategories>" + TaskList(1, 1));
+    w.Line("<Plane Name=\"Plane 0\"" + Writer::Attr("CLSID", Guid(kPlane, 0)) +
+           " EmptyWeight=\"9000\" MaxTakeOffWeight=\"18000\" MaxFuelWeight=\"4000\"><Payloads>");
+    for (unsigned p = 0; p < count; ++p)
+        w.Line("<Payload" + Writer::Attr("Name", "Loadout " + std::to_string(p)) +
+               Writer::Attr("CLSID", Guid(kPayload, p)) + "><Pylon" +
+               Writer::Attr("LauncherCLSID", Guid(kLauncher, p % kLaunchers)) + ">1</Pylon></Payload>");
+    w.Line("</Payloads><Tasks><Task WorldID=\"1\">");
+    for (unsigned p = 0; p < count; ++p)
+        w.Line("<Payload" + Writer::Attr("CLSID", Guid(kPayload, p)) + "/>");
+    w.Line("</Task></Tasks></Plane></Planes></Units>");
+    w.Line("</Talvex_Registry>");
+    return std::move(w.text);
+}
 
 // Whether the load took in the whole file, so that the time is that of all of it.
 bool Complete(IWLService& service, const Scale& scale)
@@ -502,7 +530,44 @@ void BM_PlainParseOnce(benchmark::State& state)
     TimedParses(state, HandbookFile(static_cast<unsigned>(state.range(0))));
 }
 
+// The handbook of one plane whose task names range(0) payloads, loaded and
+// parsed; the load per payload should not grow with the count.
+void BM_LoadTaskPayloads(benchmark::State& state)
+{
+    const unsigned count = static_cast<unsigned>(state.range(0));
+    const HandbookFile file("payloads_" + std::to_string(count), MakePayloadHandbook(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        MVNPtr<IWLService> service(CreateWorldService(), adopt);
+        state.ResumeTiming();
+        if (!service->LoadHandBook(file.Path()))
+            state.SkipWithError("the generated handbook does not load");
+        state.PauseTiming();
+        const MVNPtr<IPlaneSpecification> plane = service->FindPlaneSpecification("Plane 0");
+        if (!plane || plane->GetPayloads(service->FindTaskById(1).get())->GetCount() != 1 + state.range(0))
+            state.SkipWithError("the generated handbook loads incompletely");
+        ReleaseWorldService();
+        service.Reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_PlainParseTaskPayloads(benchmark::State& state)
+{
+    const unsigned count = static_cast<unsigned>(state.range(0));
+    TimedParses(state, HandbookFile("payloads_" + std::to_string(count), MakePayloadHandbook(count)));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
 }  // namespace
+
+void PayloadCounts(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(5000)->Arg(20000);
+    if (std::getenv("MERVANE_BENCH_LARGE"))
+        benchmark->Arg(100000);
+}
 
 // The argument is the size in tenths: 1 is the 1/10 file, 10 the full one.
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -517,3 +582,6 @@ BENCHMARK(BM_PlainParse)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTi
 
 BENCHMARK(BM_LoadHandBookOnce)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PlainParseOnce)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK(BM_LoadTaskPayloads)->Apply(PayloadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainParseTaskPayloads)->Apply(PayloadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,8 +6,15 @@
 
 #include "handbook/payload_specification.h"
 #include "handbook/user_custom_payloads.h"
+#include "mervane/core/identity_set.h"
 
 namespace mervane {
+
+namespace {
+
+constexpr std::size_t kSearchListUpTo = 32;
+
+}  // namespace
 
 CPlaneSpecification::~CPlaneSpecification() = default;
 
@@ -123,14 +130,26 @@ void CPlaneSpecification::LoadPayloads(ITask* task, std::span<const MVNPtr<IPayl
         return;
     }
     // Exact room when the entry is new, as it is for a load.
+    const std::size_t most = entry.loaded.size() + payloads.size();
     std::vector<MVNPtr<IPayloadSpecification>> loaded;
-    loaded.reserve(entry.loaded.size() + payloads.size());
+    loaded.reserve(most);
     loaded = entry.loaded;
+    // A task may name thousands of payloads: past a few, the ones taken are
+    // looked up in a set beside the list rather than in the list itself.
+    const bool inSet = most > kSearchListUpTo;
+    IdentitySet taken;
+    if (inSet) {
+        taken.Reserve(most);
+        for (const MVNPtr<IPayloadSpecification>& payload : loaded)
+            taken.Insert(payload.Identity());
+    }
     for (const MVNPtr<IPayloadSpecification>& payload : payloads) {
-        if (!payload || payload == defaultPayload_ ||
-            std::find(loaded.begin(), loaded.end(), payload) != loaded.end())
+        if (!payload || payload == defaultPayload_)
             continue;
-        loaded.push_back(payload);
+        const bool fresh = inSet ? taken.Insert(payload.Identity())
+                                 : std::find(loaded.begin(), loaded.end(), payload) == loaded.end();
+        if (fresh)
+            loaded.push_back(payload);
     }
     entry.loaded = std::move(loaded);
 }

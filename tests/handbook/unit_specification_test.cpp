@@ -297,6 +297,31 @@ TEST_F(PlaneSpecificationTest, LoadedTaskPayloadsAnswerAsIfAddedToTheList)
     EXPECT_TRUE(loadedPlane->HasPayload(later.get()));
 }
 
+// A task naming many payloads, some of them twice and the default one among
+// them, keeps the first of each in the order named.
+TEST_F(PlaneSpecificationTest, ALongTaskPayloadListKeepsItsOrderWithoutRepeats)
+{
+    const MVNPtr<CPlaneSpecification> loadedPlane = MakeInstance<CPlaneSpecification>();
+    std::vector<MVNPtr<IPayloadSpecification>> made;
+    for (int i = 0; i < 100; ++i)
+        made.emplace_back(CreatePayloadSpecification(), adopt);
+    std::vector<MVNPtr<IPayloadSpecification>> named;
+    for (int i = 0; i < 100; ++i) {
+        named.push_back(made[static_cast<std::size_t>(i)]);
+        if (i % 3 == 0)
+            named.push_back(made[static_cast<std::size_t>(i / 2)]);
+    }
+    named.push_back(loadedPlane->GetDefaultPayload());
+    loadedPlane->LoadPayloads(cap.get(), std::span<const MVNPtr<IPayloadSpecification>>(named).first(60));
+    loadedPlane->LoadPayloads(cap.get(), std::span<const MVNPtr<IPayloadSpecification>>(named).subspan(60));
+
+    const MVNPtr<IPayloadSpecifications> list = loadedPlane->GetPayloads(cap.get());
+    ASSERT_EQ(list->GetCount(), 101);
+    EXPECT_EQ(list->GetItem(1), loadedPlane->GetDefaultPayload());
+    for (std::int32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(list->GetItem(i + 2), made[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST_F(PlaneSpecificationTest, CustomPayloadsAreNotTheHandbooks)
 {
     plane->GetPayloads(cap.get());
