@@ -156,12 +156,16 @@ MVNPtr<IRouteTaskCategories> CAirGroupLogic::GetRouteTaskCategories(IGroup* grou
     const bool isLast = route->RoutePoints->GetItem(count).Identity() == static_cast<IShared*>(point);
 
     // A subgroup whose task starts from the ground offers only take-off on
-    // the first point.
+    // the first point; one without a task (a new one of a handbook that
+    // lists no task for its kind) is not such a subgroup.
     bool takeOffOnly = false;
     if (isFirst) {
         const MVNPtr<ISubGroups> subGroups = group->GetSubGroups();
-        for (std::int32_t i = 1; subGroups && i <= subGroups->GetCount() && !takeOffOnly; ++i)
-            takeOffOnly = subGroups->GetItem(i)->GetTask()->WorldTypeID == rtk::kSubGroupTaskTakeOffOnlyId;
+        for (std::int32_t i = 1; subGroups && i <= subGroups->GetCount() && !takeOffOnly; ++i) {
+            const MVNPtr<ISubGroup> subGroup = subGroups->GetItem(i);
+            const MVNPtr<ITask> task = subGroup ? subGroup->GetTask() : MVNPtr<ITask>();
+            takeOffOnly = task && task->WorldTypeID == rtk::kSubGroupTaskTakeOffOnlyId;
+        }
     }
     if (takeOffOnly) {
         AddCategory(*list, *handbook, kinds->takeOff);

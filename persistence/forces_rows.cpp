@@ -43,14 +43,55 @@ MVNPtr<ICountry> CreateCountry(CPersistenceContext& context, std::uint32_t)
     return country;
 }
 
-bool FillCountry(CPersistenceContext& context, ICountry& country, std::uint32_t)
+// The group category of the group's first unit; null for a group without
+// units.
+const char* CategoryOfUnits(IGroup& group)
+{
+    const MVNPtr<ISubGroups> subGroups = group.GetSubGroups();
+    for (std::int32_t i = 1; subGroups && i <= subGroups->GetCount(); ++i) {
+        const MVNPtr<IUnits> units = subGroups->GetItem(i)->GetAllUnits();
+        for (std::int32_t j = 1; units && j <= units->GetCount(); ++j) {
+            const CategoryEntry* kind = ChooseKind(UnitCategoryKinds(), *units->GetItem(j));
+            if (!kind)
+                continue;
+            switch (kind->kind) {
+            case CategoryKind::Fortifications:
+            case CategoryKind::Heliports:
+                return CategoryClsid(CategoryKind::Statics);
+            default:
+                return kind->clsid;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A group filed under a category that serves no group (a weapon category,
+// say) would be lost while its units stay behind as targets and airbases of
+// others: it goes under the category of its units instead. A group already
+// filed elsewhere, and one without units, stay as they are.
+void FileGroup(ICountry& country, const std::string& category, IGroup& group, std::int32_t countryId,
+               std::int32_t groupId)
+{
+    if (country.AddGroup(category, &group) || group.GetCategory())
+        return;
+    const char* own = CategoryOfUnits(group);
+    if (!own || !country.AddGroup(own, &group))
+        return;
+    ReportRead("Country " + std::to_string(countryId) + ": \"GroupCategory\" CLSID=\"" + category +
+               "\" is no group category; Group " + std::to_string(groupId) + " is filed under its units' category " +
+               own);
+}
+
+bool FillCountry(CPersistenceContext& context, ICountry& country, std::uint32_t id)
 {
     XMLparser& parser = context.Parser();
     ForEachChild(parser, "GroupCategory", [&] {
         const std::string category = parser.get_attr_str("CLSID");
         ForEachChild(parser, "Group", [&] {
-            if (const MVNPtr<IGroup> group = ReadRef<IGroup>(context, ReadLong(parser, "ID")))
-                country.AddGroup(category, group.get());
+            const std::int32_t groupId = ReadLong(parser, "ID");
+            if (const MVNPtr<IGroup> group = ReadRef<IGroup>(context, groupId))
+                FileGroup(country, category, *group, static_cast<std::int32_t>(id), groupId);
         });
     });
     return true;
@@ -150,6 +191,20 @@ bool WriteSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint3
     return true;
 }
 
+void RefuseTasklessCustomPayloads(ISubGroup& subGroup, std::uint32_t id, std::int32_t taskId)
+{
+    const MVNPtr<IUnits> units = subGroup.GetAllUnits();
+    for (std::int32_t i = 1; i <= units->GetCount(); ++i) {
+        const MVNPtr<IPlane> plane(units->GetItem(i));
+        if (!plane || CarriesStockPayload(*plane))
+            continue;
+        const std::string missing =
+            taskId ? "Task " + std::to_string(taskId) + " names no task of the handbook" : "it names none";
+        RefuseDocument("SubGroup " + std::to_string(id) +
+                       ": a plane carries a custom payload, which is stored with the subgroup's task, but " + missing);
+    }
+}
+
 MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
@@ -165,7 +220,7 @@ MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
 
 // One unit of a kind no table holds, or one weapon category the handbook
 // lacks, loses the whole subgroup.
-bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t)
+bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t id)
 {
     XMLparser& parser = context.Parser();
     if (const MVNPtr<ITask> task = ReadRef<ITask>(context, ReadLong(parser, "TaskID")))
@@ -194,6 +249,10 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
     });
     if (!whole)
         return false;
+    // A custom payload is stored with its subgroup's task: without one, the
+    // mission could never be saved again.
+    if (!subGroup.GetTask())
+        RefuseTasklessCustomPayloads(subGroup, id, ReadLong(parser, "TaskID"));
 
     const MVNPtr<IWLService> handbook = GetWorldService();
     ForEachChild(parser, "TargetInfo", [&] {

@@ -5,11 +5,15 @@
 // children of an item.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "persistence/context.h"
 #include "xml/element_walk.h"
 #include "mervane/interfaces.h"
+#include "mervane/platform/com_error.h"
+#include "mervane/platform/debug_output.h"
+#include "platform/result_codes.h"
 
 namespace mervane {
 
@@ -70,6 +74,20 @@ inline double ReadDouble(XMLparser& parser, const char* name)
     double value = 0.0;
     parser.get_attr(name, value);
     return value;
+}
+
+// Tells the debug output how a read took an item it could not take as stored.
+inline void ReportRead(const std::string& what)
+{
+    DebugOutput("Mission reader: " + what + "\n");
+}
+
+// Refuses the whole document, naming the item at fault: a row that would
+// leave the object graph in a state no save could store.
+[[noreturn]] inline void RefuseDocument(const std::string& why)
+{
+    ReportRead(why);
+    throw _com_error(kErrorFail);
 }
 
 // Writes one child element of the current item and comes back to the item.

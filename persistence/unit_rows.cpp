@@ -147,10 +147,7 @@ bool WritePlane(CPersistenceContext& context, IPlane& plane, std::uint32_t)
     parser.set_attr("CommanderID", commanderId);
 
     const MVNPtr<IPayloadSpecification> payload = plane.GetPayload();
-    const MVNPtr<IPlaneSpecification> specification(plane.Specification);
-    // The type's own empty payload is a stock one too: a plane read back
-    // starts with it, rather than with a copy listed as a custom payload.
-    if (specification->HasPayload(payload.get()) || payload == specification->GetDefaultPayload()) {
+    if (CarriesStockPayload(plane)) {
         parser.set_attr("StockPayloadCLSID", payload->CLSID);
     } else {
         const MVNPtr<ITask> task = plane.GetUnitBosses()->GetSubGroup()->GetTask();
@@ -170,6 +167,16 @@ bool WritePlane(CPersistenceContext& context, IPlane& plane, std::uint32_t)
     return true;
 }
 
+// Whatever was saved loads: a stored payload is mounted as it stands, even
+// past the weight an edit may reach.
+void MountStored(IPlane& plane, IPayloadSpecification* payload)
+{
+    if (auto* own = dynamic_cast<CPlane*>(&plane))
+        own->RestorePayload(payload);
+    else
+        plane.SetPayload(payload);
+}
+
 MVNPtr<IPlane> CreatePlane(CPersistenceContext& context, std::uint32_t)
 {
     const MVNPtr<IPlaneSpecification> specification(
@@ -178,7 +185,7 @@ MVNPtr<IPlane> CreatePlane(CPersistenceContext& context, std::uint32_t)
         return {};
     MVNPtr<IPlane> plane = MakeInstance<CPlane>();
     plane->Specification = specification;
-    plane->SetPayload(specification->GetDefaultPayload().get());
+    MountStored(*plane, specification->GetDefaultPayload().get());
     if (!MVNPtr<IPlaneInit>(plane))
         return {};
     plane->SetRuntimeBossInfo(context.MissionRegistry());
@@ -195,7 +202,7 @@ void ReadCustomPayload(CPersistenceContext& context, IPlane& plane, std::int32_t
     const MVNPtr<IPayloadSpecification> payload = ReadRef<IPayloadSpecification>(context, payloadId);
     if (!payload)
         return;
-    plane.SetPayload(payload.get());
+    MountStored(plane, payload.get());
     const MVNPtr<IPlaneSpecification> specification(plane.Specification);
     const MVNPtr<ITasks> tasks = GetWorldService()->GetTasksByCategoryId(KindId(CategoryKind::Planes));
     if (!tasks)
@@ -224,7 +231,7 @@ bool FillPlane(CPersistenceContext& context, IPlane& plane, std::uint32_t)
         if (!stock.empty()) {
             if (const MVNPtr<IPayloadSpecification> payload =
                     MVNPtr<IPayloadSpecification>(handbook->FindObject(std::string(stock))))
-                plane.SetPayload(payload.get());
+                MountStored(plane, payload.get());
         }
     }
     MVNPtr<IPlaneInit>(&plane)->SetBoardNum(ReadLong(parser, "BoardNum"));
@@ -308,6 +315,15 @@ MVNPtr<ILauncherSpecification> CreateLauncher(CPersistenceContext& context, std:
 }
 
 }  // namespace
+
+// The type's own empty payload is a stock one too: a plane read back starts
+// with it, rather than with a copy listed as a custom payload.
+bool CarriesStockPayload(IPlane& plane)
+{
+    const MVNPtr<IPayloadSpecification> payload = plane.GetPayload();
+    const MVNPtr<IPlaneSpecification> specification(plane.Specification);
+    return specification->HasPayload(payload.get()) || payload == specification->GetDefaultPayload();
+}
 
 bool WriteUnitOnce(CPersistenceContext& context, std::int32_t kind, IUnit* unit, std::uint32_t& id)
 {

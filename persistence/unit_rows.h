@@ -17,4 +17,9 @@ bool WriteUnitOnce(CPersistenceContext& context, std::int32_t kind, IUnit* unit,
 // Always true; *unit gets the unit with one reference, or null.
 bool ReadUnitById(CPersistenceContext& context, std::int32_t kind, std::uint32_t id, IUnit** unit);
 
+// Whether the plane's payload is stored by its CLSID (one of the handbook's,
+// or the type's own empty one) rather than as a custom payload, which the
+// plane's row stores with its subgroup's task.
+bool CarriesStockPayload(IPlane& plane);
+
 }  // namespace mervane

@@ -142,6 +142,14 @@ void CPlane::SetPayload(IPayloadSpecification* payload)
     }
 }
 
+void CPlane::RestorePayload(IPayloadSpecification* payload)
+{
+    if (!payload)
+        return;
+    payload_ = payload;
+    payloadIsOwn_ = false;
+}
+
 float CPlane::GetFuelQuantity()
 {
     return fuelQuantity_;

@@ -73,6 +73,10 @@ public:
     bool MountLauncher(std::int32_t pylon, ILauncherSpecification* launcher) override;
 
     bool ApplyFuelQuantity(float quantity);
+    // The payload a stored mission names, taken as it stands: the weight
+    // rule guards editing, and a payload edited after it was mounted may
+    // have been saved past the maximum take-off weight.
+    void RestorePayload(IPayloadSpecification* payload);
 
 private:
     // Raises _com_error(1) when the specification is not a plane's.

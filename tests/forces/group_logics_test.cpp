@@ -241,7 +241,9 @@ TEST_F(GroupLogicTest, HelicopterPointsAreOfferedTheirEndsAndTheEveryPointCatego
     EXPECT_EQ(Offered(first.get()), (std::vector<std::string>{std::string(rtk::kHelicopterTakeOff)}))
         << "a ground start offers only take-off on the first point";
     forces.subGroup->task.Reset();
-    EXPECT_EQ(ErrorCodeOf([&] { Offered(first.get()); }), 1) << "a subgroup without task";
+    std::vector<std::string> withoutTask = single;
+    withoutTask.emplace_back(rtk::kHelicopterWithTask13);
+    EXPECT_EQ(Offered(first.get()), withoutTask) << "a subgroup without task starts in the air";
 }
 
 TEST_F(GroupLogicTest, PlanePointsAndOtherKinds)
