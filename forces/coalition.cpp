@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/concrete_collections.h"
+#include "forces/country.h"
 #include "forces/target_table.h"
 
 namespace mervane {
@@ -106,8 +107,14 @@ bool CCoalition::AddCountry(ICountry* country)
     const MVNPtr<ICountryBosses> bosses = registry_->GetCountryBosses(this);
     if (!bosses)
         return false;
+    const MVNPtr<ICountry> hold(country);
+    auto* own = dynamic_cast<CCountry*>(country);
+    if (own)
+        own->LeaveOtherMission(registry_.get());
     country->SetRuntimeBossInfo(registry_.get());
     country->Bosses = bosses;
+    if (own)
+        own->BindGroups();
     Countries->Add(country);
     return true;
 }

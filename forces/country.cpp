@@ -4,6 +4,7 @@
 
 #include "core/concrete_collections.h"
 #include "forces/factories.h"
+#include "forces/group.h"
 #include "handbook/service.h"
 #include "world/category_kinds.h"
 #include "world/services.h"
@@ -211,18 +212,58 @@ bool CCountry::AddGroup(std::string categoryCLSID, IGroup* group)
     const MVNPtr<IGroupInit> init(group);
     if (!init)
         return false;
-    init->GroupLogic = logic;
-    init->SetCategory(category.get());
     const MVNPtr<IGroupBosses> bosses = registry_->GetGroupBosses(this);
     if (!bosses)
         return false;
-    group->SetRuntimeBossInfo(registry_.get());
-    group->Bosses = bosses;
-    const MVNPtr<IGroups> list = GetGroupsOfCategory(std::move(categoryCLSID));
-    if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(group))
-        notificator->Subscribe(this);
-    list->Add(group);
+    const MVNPtr<IGroup> hold(group);
+    if (auto* own = dynamic_cast<CGroup*>(group))
+        own->LeaveOtherMission(registry_.get());
+    init->GroupLogic = logic;
+    init->SetCategory(category.get());
+    Adopt(*group, bosses.get());
+    GetGroupsOfCategory(std::move(categoryCLSID))->Add(group);
     return true;
+}
+
+void CCountry::Adopt(IGroup& group, IGroupBosses* bosses)
+{
+    group.SetRuntimeBossInfo(registry_.get());
+    group.Bosses = bosses;
+    if (auto* own = dynamic_cast<CGroup*>(&group))
+        own->BindMembers();
+    if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(&group))
+        notificator->Subscribe(this);
+}
+
+// As RemoveCountry and the removal notices take a country out, except that
+// the country keeps its groups and hears of them no more there.
+void CCountry::LeaveOtherMission(IRuntimeBossInfo* registry)
+{
+    if (!registry_ || registry_ == MVNPtr<IRuntimeBossInfo>(registry))
+        return;
+    if (const MVNPtr<ICoalition> coalition = Bosses ? Bosses->GetCoalition() : MVNPtr<ICoalition>())
+        coalition->Countries->Remove(this);
+    ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved();
+    for (const MVNPtr<IGroup>& group : AllGroups()) {
+        const MVNPtr<ILifeEventsNotificator> notificator(group);
+        if (notificator)
+            notificator->Unsubscribe(this);
+        if (auto* own = dynamic_cast<CGroup*>(group.get()))
+            own->LeaveOtherMission(registry);
+        else if (notificator)
+            notificator->NotifyRemoved();
+    }
+}
+
+void CCountry::BindGroups()
+{
+    const MVNPtr<IGroupBosses> bosses = registry_ ? registry_->GetGroupBosses(this) : MVNPtr<IGroupBosses>();
+    if (!bosses)
+        return;
+    ForEachGroup([&](const MVNPtr<IGroup>& group) {
+        if (group->Bosses != bosses || group->GetRuntimeBossInfo() != registry_)
+            Adopt(*group, bosses.get());
+    });
 }
 
 bool CCountry::CheckTargets()

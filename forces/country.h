@@ -56,7 +56,16 @@ public:
     // belongs to none.
     MVNPtr<IMission> OwnMission();
 
+    // A country bound to another mission leaves it as RemoveCountry would
+    // take it, its groups as RemoveGroup would.
+    void LeaveOtherMission(IRuntimeBossInfo* registry);
+    // Binds every group the country's registry does not yet know as its own
+    // (a country from another mission, or one kept over a cleared mission),
+    // all the way down, as AddGroup does.
+    void BindGroups();
+
 private:
+    void Adopt(IGroup& group, IGroupBosses* bosses);
     // Every group, categories in CLSID byte order, each list in its order.
     std::vector<MVNPtr<IGroup>> AllGroups();
     template <class Visit>

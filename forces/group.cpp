@@ -1,10 +1,12 @@
 #include "forces/group.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/concrete_collections.h"
 #include "forces/factories.h"
 #include "forces/route.h"
+#include "forces/subgroup.h"
 #include "handbook/service.h"
 
 namespace mervane {
@@ -218,12 +220,56 @@ bool CGroup::AddSubGroup(ISubGroup* subGroup)
     const MVNPtr<ISubGroupBosses> bosses = registry_->GetSubGroupBosses(this);
     if (!bosses)
         return false;
-    subGroup->SetRuntimeBossInfo(registry_.get());
-    subGroup->Bosses = bosses;
-    if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(subGroup))
-        notificator->Subscribe(this);
+    const MVNPtr<ISubGroup> hold(subGroup);
+    if (auto* own = dynamic_cast<CSubGroup*>(subGroup))
+        own->LeaveOtherMission(registry_.get());
+    Adopt(*subGroup, bosses.get());
     subGroups_->Add(subGroup);
     return true;
+}
+
+void CGroup::Adopt(ISubGroup& subGroup, ISubGroupBosses* bosses)
+{
+    if (auto* own = dynamic_cast<CSubGroup*>(&subGroup)) {
+        own->BindTo(registry_.get(), bosses);
+    } else {
+        subGroup.SetRuntimeBossInfo(registry_.get());
+        subGroup.Bosses = bosses;
+    }
+    if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(&subGroup))
+        notificator->Subscribe(this);
+}
+
+void CGroup::BindMembers()
+{
+    if (std::exchange(forgotDeparture_, false))
+        route_->SetDeparture(nullptr);
+    if (std::exchange(forgotArrival_, false))
+        route_->SetArrival(nullptr);
+    const MVNPtr<ISubGroupBosses> bosses = registry_ ? registry_->GetSubGroupBosses(this) : MVNPtr<ISubGroupBosses>();
+    if (!bosses)
+        return;
+    for (std::int32_t i = 1; i <= subGroups_->GetCount(); ++i) {
+        const MVNPtr<ISubGroup> subGroup = subGroups_->GetItem(i);
+        if (subGroup->Bosses != bosses || subGroup->GetRuntimeBossInfo() != registry_)
+            Adopt(*subGroup, bosses.get());
+    }
+}
+
+// An end whose mission is gone cannot be unlinked there: it is forgotten.
+void CGroup::LeaveOtherMission(IRuntimeBossInfo* registry)
+{
+    if (!registry_ || registry_ == MVNPtr<IRuntimeBossInfo>(registry))
+        return;
+    NotifyRemoved();
+    if (route_->GetDeparture()) {
+        route_->SetDeparture(nullptr);
+        forgotDeparture_ = route_->ForgetEndObject(route_->GetDeparture().get());
+    }
+    if (route_->GetArrival()) {
+        route_->SetArrival(nullptr);
+        forgotArrival_ = route_->ForgetEndObject(route_->GetArrival().get());
+    }
 }
 
 bool CGroup::CheckTargets()

@@ -64,13 +64,27 @@ public:
     // announce its removal too, while keeping them in its list.
     bool NotifyRemoved() override;
 
+    // A group bound to another mission leaves it as its removal would take
+    // it, letting go of the end objects of its route there.
+    void LeaveOtherMission(IRuntimeBossInfo* registry);
+    // Binds every subgroup the group's registry does not yet know as its own
+    // (a group from another mission, or one kept over a cleared mission),
+    // and their units, as AddSubGroup does.
+    void BindMembers();
+
 private:
+    void Adopt(ISubGroup& subGroup, ISubGroupBosses* bosses);
+
     bool AllSubGroupsDestroyed();
 
     MVNPtr<ISubGroups> subGroups_;
     MVNPtr<IRoute> route_;
     MVNPtr<ICategory> category_;
     std::set<MVNPtr<ISubGroup>, ByIdentity> destroyed_;
+    // Ends forgotten unannounced on leaving a mission that is gone: their
+    // points take the default task once the group is bound again.
+    bool forgotDeparture_ = false;
+    bool forgotArrival_ = false;
 };
 
 }  // namespace mervane

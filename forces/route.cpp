@@ -300,11 +300,24 @@ MVNPtr<IRouteBosses> CRoute::GetRouteBosses()
     return routeBosses_;
 }
 
+// A route given other bosses (another group's, another mission's, or new ones
+// after its mission was cleared) binds its points again: theirs lead to the
+// route through the records of the registry it had.
 void CRoute::SetRouteBosses(IRouteBosses* bosses)
 {
     if (!bosses)
         return;
+    const bool rebind = routeBosses_ && routeBosses_ != MVNPtr<IRouteBosses>(bosses);
     routeBosses_ = bosses;
+    if (rebind && registry_) {
+        const MVNPtr<IRoutePointBosses> pointBosses = registry_->GetRoutePointBosses(this);
+        for (std::int32_t i = 1; pointBosses && i <= RoutePoints->GetCount(); ++i) {
+            if (const MVNPtr<IRoutePointService> point = MVNPtr<IRoutePointService>(RoutePoints->GetItem(i))) {
+                point->SetRuntimeBossInfo(registry_.get());
+                point->SetRoutePointBosses(pointBosses.get());
+            }
+        }
+    }
     for (IWorldObject* end : {arrival_.get(), departure_.get()}) {
         if (!end)
             continue;

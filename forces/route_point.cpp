@@ -63,6 +63,11 @@ void CRoutePoint::SetPosition(IPosition* position)
         CopyPosition(*position, *position_);
 }
 
+MVNPtr<IRoute> CRoutePoint::Route()
+{
+    return bosses_ ? bosses_->GetRoute() : MVNPtr<IRoute>();
+}
+
 void CRoutePoint::SetRoutePointBosses(IRoutePointBosses* bosses)
 {
     bosses_ = bosses;

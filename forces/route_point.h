@@ -34,6 +34,9 @@ public:
     void SetRoutePointBosses(IRoutePointBosses* bosses) override;
     void SetRouteTaskUnchecked(IRouteTask* task) override;
 
+    // The route the point's bosses lead to; empty while it belongs to none.
+    MVNPtr<IRoute> Route();
+
 private:
     // Released in the reverse order: bosses, position, task, then the
     // registry of the base.

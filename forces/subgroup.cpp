@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
+#include "forces/route_point.h"
 #include "handbook/categories.h"
 #include "handbook/service.h"
 #include "world/category_kinds.h"
@@ -46,6 +47,37 @@ void CSubGroup::ReleaseTargets() noexcept
     std::swap(targets, routePointTargets_);
     IdentityMap<ITargetInfo, ICategory> categories;
     std::swap(categories, weaponCategories_);
+}
+
+void CSubGroup::LeaveOtherMission(IRuntimeBossInfo* registry)
+{
+    if (registry_ && registry_ != MVNPtr<IRuntimeBossInfo>(registry))
+        NotifyRemoved();
+}
+
+void CSubGroup::BindTo(IRuntimeBossInfo* registry, ISubGroupBosses* bosses)
+{
+    if (Bosses && Bosses != MVNPtr<ISubGroupBosses>(bosses) && !registry->GetGroup(Bosses.get()))
+        ReleaseTargets();
+    registry_ = registry;
+    Bosses = bosses;
+    const MVNPtr<IUnitBosses> unitBosses = registry->GetUnitBosses(this);
+    for (std::int32_t i = 1; i <= units_->GetCount(); ++i) {
+        const MVNPtr<IUnit> unit = units_->GetItem(i);
+        if (unit->GetUnitBosses() != unitBosses || unit->GetRuntimeBossInfo() != registry_)
+            BindUnit(*unit, unitBosses.get());
+    }
+}
+
+// The unit's commander follows it (its SetRuntimeBossInfo); a singleton is
+// the registry's land object.
+void CSubGroup::BindUnit(IUnit& unit, IUnitBosses* bosses)
+{
+    unit.SetRuntimeBossInfo(registry_.get());
+    if (MVNPtr<IUnitSpecification>(unit.Specification)->Singleton)
+        registry_->RegisterLandObject(&unit);
+    unit.SetUnitBosses(bosses);
+    MVNPtr<ILifeEventsNotificator>(&unit)->Subscribe(this);
 }
 
 bool CSubGroup::FinalConstruct()
@@ -325,11 +357,23 @@ bool CSubGroup::AddTargetInfoAt(IRoutePoint* point, ITargetInfo* target)
     const MVNPtr<IGroup> group = OwnGroup();
     if (!group)
         return false;
+    // The mission stores a target of its own at a point of the group's
+    // route, and nothing else.
+    if (target->GetRuntimeBossInfo() != registry_ || !OnOwnRoute(*group, point))
+        return false;
     const MVNPtr<ITargetInfos> list = GetTargetInfos(point);
     MVNPtr<ILifeEventsNotificator>(target)->Subscribe(this);
     target->AddTargetObject(group.get());
     list->Add(target);
     return true;
+}
+
+// A point of the library's routes knows its route; any other point is
+// taken on trust.
+bool CSubGroup::OnOwnRoute(IGroup& group, IRoutePoint* point)
+{
+    auto* own = dynamic_cast<CRoutePoint*>(point);
+    return !own || own->Route() == group.GetRoute();
 }
 
 bool CSubGroup::DeleteUnit(IUnit* unit)
@@ -398,11 +442,7 @@ bool CSubGroup::AddUnit(IUnit* unit)
 {
     if (!unit || !registry_)
         return false;
-    unit->SetRuntimeBossInfo(registry_.get());
-    if (MVNPtr<IUnitSpecification>(unit->Specification)->Singleton)
-        registry_->RegisterLandObject(unit);
-    unit->SetUnitBosses(registry_->GetUnitBosses(this).get());
-    MVNPtr<ILifeEventsNotificator>(unit)->Subscribe(this);
+    BindUnit(*unit, registry_->GetUnitBosses(this).get());
     units_->Add(unit);
     // After the unit is in: a joining plane already counts among the group's.
     if (Bosses)

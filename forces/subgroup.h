@@ -68,6 +68,14 @@ public:
     // outside any mission (a damaged file read so), whose targets can lead
     // back to its own group and would keep both alive.
     void ReleaseTargets() noexcept;
+
+    // Binds the subgroup and its units to `registry` under `bosses`, as a
+    // group adding it does. Targets whose records the registry no longer
+    // holds (a cleared mission) are given up unannounced.
+    void BindTo(IRuntimeBossInfo* registry, ISubGroupBosses* bosses);
+    // One bound to another mission leaves it first, as its removal would
+    // take it: its group there lets go of it and its targets are given up.
+    void LeaveOtherMission(IRuntimeBossInfo* registry);
     // Whether ReleaseTargets would let go of anything.
     bool HoldsTargets() const noexcept { return !routePointTargets_.empty() || !weaponCategories_.empty(); }
 
@@ -75,6 +83,8 @@ private:
     using WorldObjectSet = std::set<const IShared*>;
 
     MVNPtr<IGroup> OwnGroup();
+    void BindUnit(IUnit& unit, IUnitBosses* bosses);
+    static bool OnOwnRoute(IGroup& group, IRoutePoint* point);
     bool AllUnitsDead();
     // Takes out of every route point's list each target info watching one
     // of the objects, and lets go of those no route point holds any more.

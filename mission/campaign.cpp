@@ -198,10 +198,18 @@ void CCampaign::FinalRelease()
     TearDownCampaignBossInfo(registry_.get());
 }
 
+// A stage belongs to one campaign: one that another campaign lists leaves
+// it, so both answer the same neighbours.
 bool CCampaign::AddStage(IStage* stage)
 {
     if (!stage)
         return false;
+    const MVNPtr<IStage> hold(stage);
+    if (BelongsToCampaign(stage)) {
+        const MVNPtr<ICampaign> other = stage->GetStageBosses()->GetCampaign();
+        if (other.Identity() != static_cast<IShared*>(this))
+            other->GetStages()->Remove(stage);
+    }
     stage->SetStageBosses(registry_->GetStageBosses(this).get());
     stages_->Add(stage);
     return true;
