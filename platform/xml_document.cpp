@@ -20,19 +20,17 @@ namespace mervane {
 
 namespace {
 
-// What a byte may be in a name: its first byte (kStart), any (kRest), and
-// whether it is ASCII. Bytes from 0x80 are parts of UTF-8, checked as such.
+// What an ASCII byte may be in a name: its first byte (kStart), any
+// (kRest). Bytes from 0x80 set neither: names with them take the full check.
 constexpr unsigned char kStart = 1;
 constexpr unsigned char kRest = 2;
-constexpr unsigned char kAscii = 4;
 
 constexpr std::array<unsigned char, 256> kNameBytes = [] {
     std::array<unsigned char, 256> bytes{};
-    for (int c = 0; c < 256; ++c) {
-        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    for (int c = 0; c < 0x80; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
         const bool rest = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
-        bytes[static_cast<std::size_t>(c)] =
-            static_cast<unsigned char>((start ? kStart : 0) | (rest ? kRest : 0) | (c < 0x80 ? kAscii : 0));
+        bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start ? kStart : 0) | (rest ? kRest : 0));
     }
     return bytes;
 }();
@@ -42,23 +40,22 @@ constexpr std::array<unsigned char, 256> kNameBytes = [] {
 // proves a name new.
 std::uint64_t NameBit(std::string_view name)
 {
-    if (name.empty() || !(kNameBytes[static_cast<unsigned char>(name[0])] & kStart))
+    if (name.empty())
         return 0;
-    unsigned char all = kRest | kAscii;
+    unsigned char all = kRest;
     for (char c : name)
         all &= kNameBytes[static_cast<unsigned char>(c)];
-    if (!(all & kRest) || (!(all & kAscii) && !IsValidUtf8(name)))
+    const bool valid = all ? (kNameBytes[static_cast<unsigned char>(name[0])] & kStart) != 0 : IsXmlName(name);
+    if (!valid)
         return 0;
     const auto first = static_cast<unsigned char>(name.front());
     const auto last = static_cast<unsigned char>(name.back());
     return std::uint64_t{1} << ((name.size() + first * 3u + last * 5u) % 64);
 }
 
-bool IsXmlName(std::string_view name) { return NameBit(name) != 0; }
-
 void RequireName(std::string_view name)
 {
-    if (!IsXmlName(name))
+    if (!NameBit(name))
         throw _com_error(kErrorInvalidArgument);
 }
 
@@ -165,9 +162,12 @@ public:
     bool Parse(XmlText text)
     {
         buffer = std::move(text.bytes);
-        bool ok = EndsWithMarkup(buffer.view()) && (!text.stray_ampersands || AmpersandsAreLiteral(buffer.view()));
-        ok = ok && doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8) &&
-             HasOneElementOnly();
+        // The parser skips a byte-order mark, which here would be a second one.
+        bool ok = EndsWithMarkup(buffer.view()) && !buffer.view().starts_with("\xEF\xBB\xBF");
+        ok = ok && (!text.stray_ampersands || AmpersandsAreLiteral(buffer.view()));
+        const unsigned options = text.suspect_comments ? kParseOptions | pugi::parse_comments : kParseOptions;
+        ok = ok && doc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8) &&
+             HasOneElementOnly() && (!text.suspect_comments || CommentsAreSound());
         if (ok && text.blank_references)
             DropBlankText();
         if (!ok) {
@@ -340,11 +340,16 @@ private:
     static constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
 
     // A fragment's parse loses its last character, which in a document is
-    // the end of markup unless text follows the document element.
+    // the end of markup unless text follows the document element. No markup
+    // ends in a '>' that follows another with only white space between.
     static bool EndsWithMarkup(std::string_view text)
     {
-        const std::size_t last = text.find_last_not_of(" \t\r\n");
-        return last != std::string_view::npos && text[last] == '>';
+        constexpr std::string_view kBlanks = " \t\r\n";
+        const std::size_t last = text.find_last_not_of(kBlanks);
+        if (last == std::string_view::npos || text[last] != '>' || last == 0)
+            return false;
+        const std::size_t before = text.find_last_not_of(kBlanks, last - 1);
+        return before == std::string_view::npos || text[before] != '>';
     }
 
     bool HasOneElementOnly() const
@@ -356,6 +361,22 @@ private:
             elements += child.type() == pugi::node_element;
         }
         return elements == 1;
+    }
+
+    // Whether no comment holds "--" or ends in '-', which the parser lets
+    // through. Drops the comments, which a parse that skips them would not
+    // have kept.
+    bool CommentsAreSound()
+    {
+        bool sound = true;
+        ForEachNode(doc, [&](pugi::xml_node node) {
+            if (node.type() == pugi::node_comment) {
+                const std::string_view comment = node.value();
+                sound = sound && comment.find("--") == std::string_view::npos && !comment.ends_with('-');
+                node.parent().remove_child(node);
+            }
+        });
+        return sound;
     }
 
     // Whether every '&' that is no reference stands where the parser takes
@@ -580,7 +601,7 @@ bool XmlElement::IsWithin(const XmlElement& top) const noexcept
 bool XmlElement::IsValidPath(std::string_view path)
 {
     bool valid = true;
-    ForEachStep(path, [&](std::string_view step) { valid = valid && (step == "*" || IsXmlName(step)); });
+    ForEachStep(path, [&](std::string_view step) { valid = valid && (step == "*" || NameBit(step)); });
     return valid;
 }
 

@@ -85,13 +85,6 @@ std::string DeclaredEncoding(std::string_view text)
 constexpr std::size_t kAsciiBlock = 64;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
-std::uint64_t Words(const unsigned char* s, std::size_t i)
-{
-    std::uint64_t word;
-    std::memcpy(&word, s + i * 8, 8);
-    return word;
-}
-
 // Eight bytes of ASCII from the blank up, which XML takes as they are: a byte
 // below 0x20 borrows into its high bit.
 bool IsPrintableWord(const unsigned char* s)
@@ -102,17 +95,9 @@ bool IsPrintableWord(const unsigned char* s)
     return ((word | below_blank) & kHighBits) == 0;
 }
 
-bool IsAsciiBlock(const unsigned char* s)
-{
-    std::uint64_t any = 0;
-    for (std::size_t i = 0; i < kAsciiBlock / 8; ++i)
-        any |= Words(s, i);
-    return (any & kHighBits) == 0;
-}
-
 #if defined(__SSE2__)
-// A block of ASCII without '&' or control characters but TAB, LF and CR,
-// which need no closer look.
+// A block of ASCII without '&', '!' (which may begin a comment) or control
+// characters but TAB, LF and CR, which need no closer look.
 bool IsPlainBlock(const unsigned char* s)
 {
     const __m128i space = _mm_set1_epi8(' ');
@@ -120,6 +105,7 @@ bool IsPlainBlock(const unsigned char* s)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i amp = _mm_set1_epi8('&');
+    const __m128i bang = _mm_set1_epi8('!');
     __m128i found = _mm_setzero_si128();
     for (std::size_t i = 0; i < kAsciiBlock; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -127,40 +113,50 @@ bool IsPlainBlock(const unsigned char* s)
         const __m128i below = _mm_cmplt_epi8(bytes, space);
         const __m128i blank =
             _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-        found = _mm_or_si128(found, _mm_or_si128(_mm_andnot_si128(blank, below), _mm_cmpeq_epi8(bytes, amp)));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, bang));
+        found = _mm_or_si128(found, _mm_or_si128(_mm_andnot_si128(blank, below), marks));
     }
     return _mm_movemask_epi8(found) == 0;
 }
 #else
 constexpr std::uint64_t kLowBits = 0x0101010101010101u;
 
+std::uint64_t Words(const unsigned char* s, std::size_t i)
+{
+    std::uint64_t word;
+    std::memcpy(&word, s + i * 8, 8);
+    return word;
+}
+
 // A byte of the word that is zero sets its high bit (exactly those bytes,
 // for a word without high bits of its own).
 constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kLowBits) & ~word & kHighBits; }
 
-// A block of ASCII without '&' or control characters, which need no closer
-// look; line ends and tabs, which XML allows, get it too.
+// A block of ASCII without '&', '!' (which may begin a comment) or control
+// characters, which need no closer look; line ends and tabs, which XML
+// allows, get it too.
 bool IsPlainBlock(const unsigned char* s)
 {
     constexpr std::uint64_t amp = kLowBits * '&';
+    constexpr std::uint64_t bang = kLowBits * '!';
     constexpr std::uint64_t space = kLowBits * ' ';
     std::uint64_t flags = 0;
     for (std::size_t i = 0; i < kAsciiBlock / 8; ++i) {
         const std::uint64_t word = Words(s, i);
         // A byte below the blank sets a high bit (not only its own).
-        flags |= (word & kHighBits) | ((word - space) & ~word & kHighBits) | ZeroBytes(word ^ amp);
+        flags |= (word & kHighBits) | ((word - space) & ~word & kHighBits) | ZeroBytes(word ^ amp) |
+                 ZeroBytes(word ^ bang);
     }
     return flags == 0;
 }
 #endif
 
 // The length of the well-formed UTF-8 character that starts at s[i], which
-// is not ASCII, or 0 when none does.
-std::size_t MultiByteLength(const unsigned char* s, std::size_t i, std::size_t n)
+// is not ASCII, and its code; 0 when none starts there.
+std::size_t MultiByteCharacter(const unsigned char* s, std::size_t i, std::size_t n, std::uint32_t& code)
 {
     const unsigned char c = s[i];
     std::size_t length;
-    std::uint32_t code;
     if (c >= 0xC2 && c <= 0xDF) {
         length = 2;
         code = c & 0x1F;
@@ -186,10 +182,32 @@ std::size_t MultiByteLength(const unsigned char* s, std::size_t i, std::size_t n
     return length;
 }
 
+std::size_t MultiByteLength(const unsigned char* s, std::size_t i, std::size_t n)
+{
+    std::uint32_t code;
+    return MultiByteCharacter(s, i, n, code);
+}
+
 constexpr bool IsXmlChar(std::uint32_t code)
 {
     return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0xD7FF) ||
            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The characters XML 1.0 lets a name start with, and those it lets follow.
+constexpr bool IsNameStartChar(std::uint32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+constexpr bool IsNameChar(std::uint32_t c)
+{
+    return IsNameStartChar(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
 }
 
 // U+FFFE and U+FFFF, the only characters of valid UTF-8 past the control
@@ -242,6 +260,20 @@ std::size_t Reference(std::string_view text, std::uint32_t& code)
     return i + 1;
 }
 
+// Whether `text`, which follows "<!", is a comment that holds "--" or ends
+// in '-'. Asked until one is, no comment is scanned twice: one without "--"
+// holds no "<!--" either.
+bool IsSuspectComment(std::string_view text)
+{
+    if (!text.starts_with("--"))
+        return false;
+    const std::size_t end = text.find("-->", 2);
+    if (end == std::string_view::npos)
+        return false;  // no comment, which the parse refuses
+    const std::string_view body = text.substr(2, end - 2);
+    return body.find("--") != std::string_view::npos || body.ends_with('-');
+}
+
 // Valid UTF-8 of characters XML allows, and what its references are, in one
 // pass.
 std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
@@ -252,6 +284,7 @@ std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
     const std::size_t n = bytes->size();
     bool blank_references = false;
     bool stray_ampersands = false;
+    bool suspect_comments = false;
     for (std::size_t i = 0; i < n;) {
         if (n - i >= kAsciiBlock && IsPlainBlock(s + i)) {
             i += kAsciiBlock;
@@ -269,6 +302,8 @@ std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
                 stray_ampersands = stray_ampersands || length == 0;
                 i += length ? length : 1;
             } else if (c >= 0x20 && c < 0x80) {
+                if (c == '!' && !suspect_comments && i > 0 && s[i - 1] == '<')
+                    suspect_comments = IsSuspectComment(bytes->view().substr(i + 1));
                 ++i;
             } else if (c < 0x20) {
                 if (c != '\t' && c != '\n' && c != '\r')
@@ -281,7 +316,7 @@ std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
             }
         }
     }
-    return XmlText{std::move(*bytes), blank_references, stray_ampersands};
+    return XmlText{std::move(*bytes), blank_references, stray_ampersands, suspect_comments};
 }
 
 }  // namespace
@@ -309,25 +344,18 @@ std::optional<XmlText> DecodeXmlBytes(ByteBuffer bytes)
     return Checked(Transcode(view, encoding));
 }
 
-bool IsValidUtf8(std::string_view text)
+bool IsXmlName(std::string_view name)
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
+    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t n = name.size();
     for (std::size_t i = 0; i < n;) {
-        if (n - i >= kAsciiBlock && IsAsciiBlock(s + i)) {
-            i += kAsciiBlock;
-            continue;
-        }
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = MultiByteLength(s, i, n);
-        if (length == 0)
+        std::uint32_t code = s[i];
+        const std::size_t length = code < 0x80 ? 1 : MultiByteCharacter(s, i, n, code);
+        if (length == 0 || !(i == 0 ? IsNameStartChar(code) : IsNameChar(code)))
             return false;
         i += length;
     }
-    return true;
+    return n != 0;
 }
 
 bool IsXmlText(std::string_view text)

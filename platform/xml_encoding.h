@@ -19,6 +19,10 @@ struct XmlText {
     // stands in a comment, a CDATA section, a processing instruction or the
     // document type, where it is plain text.
     bool stray_ampersands = false;
+    // Whether a comment may hold "--" or end in '-', which the parser lets
+    // through: only a parse tells, as "<!--" may stand in a CDATA section or
+    // a processing instruction, where it is plain text.
+    bool suspect_comments = false;
 };
 
 // The raw bytes of an XML document as UTF-8: the encoding comes from a
@@ -30,8 +34,9 @@ struct XmlText {
 // a single pass.
 std::optional<XmlText> DecodeXmlBytes(ByteBuffer bytes);
 
-// Well-formed UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool IsValidUtf8(std::string_view text);
+// A name XML 1.0 allows: well-formed UTF-8 of name characters, the first
+// one of those a name may start with.
+bool IsXmlName(std::string_view name);
 
 // Well-formed UTF-8 of characters XML allows: what an attribute may hold.
 bool IsXmlText(std::string_view text);

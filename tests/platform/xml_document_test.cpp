@@ -185,11 +185,28 @@ TEST(XmlDocumentTest, FilesLoadWithTheirMarksUpToTheMaximumReadSize)
 
 // What is not well-formed XML fails too, however little of it there is:
 // characters XML excludes, raw or as references; text beside the document
-// element; references to entities no document type declares (and none is
-// expanded when one does); an '&' that begins no reference.
+// element, a lone '>' or a second byte-order mark included; references to
+// entities no document type declares (and none is expanded when one does);
+// an '&' that begins no reference; "--" in a comment.
 TEST(XmlDocumentTest, IllFormedDocumentsFail)
 {
     const std::string cases[] = {
+        "<a/>>",
+        "<a/> >",
+        "<a b=\"1\"></a>\n>",
+        "<a b=\"1\"></a>\n>\n",
+        "<a/><!-- c -->\r\n\t>",
+        "<a/><?pi x?>>",
+        "\xEF\xBB\xBF\xEF\xBB\xBF<a/>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\xEF\xBB\xBF<a/>",
+        Utf16(u"\uFEFF<a/>", false, true),
+        Utf16(u"\uFEFF<a/>", true, true),
+        "<!-- a -- b --><a/>",
+        "<a><!-- -- --></a>",
+        "<a/><!-- c --->",
+        "<a><!-----></a>",
+        "<a/><!-- c --><!-- -- -->",
+        "<a><![CDATA[<!--]]><!-->x -- y--></a>",
         "<a>x&#0;y</a>",
         "<a t=\"x&#0;y\"/>",
         "<a>&#1;</a>",
@@ -248,6 +265,11 @@ TEST(XmlDocumentTest, WellFormedDocumentsLoadWithTheirText)
          "\tAA\xF4\x8F\xBF\xBF\xEE\x80\x80\xEF\xBF\xBD\xED\x9F\xBF\x7F"},
         {"<a>&lt;&gt;&amp;&quot;&apos;</a>", "<>&\"'"},
         {"<a>\xC2\x85\xEF\xBF\xBD</a>", "\xC2\x85\xEF\xBF\xBD"},
+        {"<a>x</a>\n<!-- c -->\n<?pi >?>\n\t \r\n", "x"},
+        {"<a>x</a >", "x"},
+        {"<!-- - --><a>x<!-- -x- -->y<!---->z</a>", "xyz"},
+        {"<a>!<![CDATA[<!-- -- --->]]></a><?pi <!-- -- ?>", "!<!-- -- --->"},
+        {"<a t=\"a--b!\"><!-- <! -->x!--y</a>", "x!--y"},
     };
     for (const auto& c : cases) {
         auto doc = Parse(c.bytes);
@@ -314,6 +336,17 @@ TEST(XmlDocumentTest, WhitespaceBetweenElementsIsDroppedButTextIsKept)
     // Written as character references it goes too, else it would not survive a save.
     doc = Parse("<a><b/>&#10; &#32;<c>&#9;</c></a>");
     EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><a><b/><c/></a>)");
+}
+
+// A comment is noticed wherever it falls among the blocks the bytes are
+// checked in.
+TEST(XmlDocumentTest, CommentsAreCheckedWhereverTheyFall)
+{
+    for (std::size_t at = 0; at < 140; ++at) {
+        const std::string padding(at, 'p');
+        Parse("<a>" + padding + "<!-- c - c -->x</a>");
+        EXPECT_FALSE(XmlDocument().LoadBuffer("<a>" + padding + "<!-- c -- c -->x</a>")) << at;
+    }
 }
 
 // ---- Saving
@@ -543,6 +576,20 @@ TEST(XmlDocumentTest, NamesAreCheckedByteByByte)
         {"a-b.c:d_e", true},  {"\xC3\xA9t\xC3\xA9", true}, {"", false},     {"9a", false},
         {"-a", false},        {".a", false},        {"a b", false},   {"a=b", false},
         {"a\x7F", false},     {"\xE9t\xE9", false},  {"a\xC3", false},
+        // Past ASCII, the characters XML 1.0 allows in names.
+        {"\xC3\x80\xC3\xB6\xC3\xB8", true},  // U+00C0 U+00F6 U+00F8
+        {"a\xC2\xB7\xCC\x80\xCD\xAF\xE2\x80\xBF", true},  // U+00B7 U+0300 U+036F U+203F follow
+        {"\xE2\x80\x8C\xE3\x80\x81\xEF\xA4\x80\xEF\xB7\xB0\xEF\xBF\xBD", true},  // U+200C U+3001 U+F900 U+FDF0 U+FFFD
+        {"\xF0\x90\x80\x80\xF3\xAF\xBF\xBF", true},  // U+10000 U+EFFFF
+        {"\xC3\x97", false},        {"a\xC3\x97", false},   // U+00D7
+        {"\xC3\xB7", false},        {"\xC2\xB7", false},     // U+00F7; U+00B7 first
+        {"\xCC\x80", false},        {"\xE2\x80\xBF", false},  // U+0300, U+203F first
+        {"a\xE2\x80\xA8", false},  {"\xE2\x80\xA8", false},  // U+2028
+        {"\xEF\xB7\x90", false},   {"a\xEF\xB7\xAF", false}, // U+FDD0, U+FDEF
+        {"a\xEF\xBF\xBE", false},  {"\xEF\xBF\xBF", false},  // U+FFFE, U+FFFF
+        {"\xF3\xB0\x80\x80", false},  // U+F0000
+        {"a\xC2\xA0", false},  // U+00A0
+        {"\xCD\xBE", false},  // U+037E
     };
     for (const auto& c : cases) {
         XmlDocument doc;
@@ -557,6 +604,8 @@ TEST(XmlDocumentTest, NamesAreCheckedByteByByte)
         }
         EXPECT_EQ(taken, c.valid) << c.name;
         EXPECT_EQ(XmlElement::IsValidPath(c.name), c.valid) << c.name;
+        // Whatever is written loads back.
+        EXPECT_TRUE(XmlDocument().LoadBuffer(doc.SaveBuffer())) << c.name;
     }
 }
 
