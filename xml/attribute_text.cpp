@@ -161,6 +161,31 @@ bool ParseWhole(std::string_view text, T& value)
     return true;
 }
 
+// Whether a number in the general format, of any size, is below one: the
+// power of ten of its first significant digit, with the exponent added.
+bool IsBelowOne(std::string_view text)
+{
+    if (text.starts_with('-'))
+        text.remove_prefix(1);
+    const std::size_t e = std::min(text.find_first_of("eE"), text.size());
+    const std::string_view mantissa = text.substr(0, e);
+    const auto point = static_cast<std::int64_t>(std::min(mantissa.find('.'), mantissa.size()));
+    const std::size_t found = mantissa.find_first_of("123456789");
+    if (found == std::string_view::npos)
+        return true;
+    const auto first = static_cast<std::int64_t>(found);
+    std::int64_t power = first < point ? point - first - 1 : point - first;
+    std::string_view exponent = text.substr(std::min(e + 1, text.size()));
+    const bool negative = exponent.starts_with('-');
+    if (negative || exponent.starts_with('+'))
+        exponent.remove_prefix(1);
+    std::int64_t shift = 0;
+    for (char c : exponent)  // held far past any double's range
+        shift = std::min<std::int64_t>(shift * 10 + (c - '0'), 1'000'000'000'000);
+    power += negative ? -shift : shift;
+    return power < 0;
+}
+
 template <class T>
 T ParseReal(std::string_view text)
 {
@@ -179,9 +204,8 @@ T ParseReal(std::string_view text)
         throw _com_error(kErrorTypeMismatch);
     if (ec == std::errc::result_out_of_range) {
         // Too small to represent reads as zero; too large is an overflow.
-        long double wide = 0;
-        if (std::from_chars(text.data(), end, wide).ec == std::errc() && std::fabs(wide) < 1)
-            return std::signbit(wide) ? -T(0) : T(0);
+        if (IsBelowOne(text))
+            return text.starts_with('-') ? -T(0) : T(0);
         throw _com_error(kErrorOverflow);
     }
     return value;

@@ -131,6 +131,26 @@ TEST_F(XmlNumbersTest, RealsReadInTheUsFormatOnly)
     EXPECT_EQ(ReadFailure<double>("1e309"), kErrorOverflow);
 }
 
+// Too small to represent reads as zero (keeping the sign), too large as an
+// overflow, however far past the limits of any wider type the text goes.
+TEST_F(XmlNumbersTest, RealsOutOfRangeReadAsZeroOrOverflowAtAnyExponent)
+{
+    for (const char* tiny : {"1e-999", "1e-99999", "1E-99999999999999999999999", "0.0000001e-4950", "123456e-99999",
+                             "1e-324"}) {
+        EXPECT_EQ(Read<double>(tiny), 0.0) << tiny;
+        EXPECT_EQ(Read<float>(tiny), 0.0f) << tiny;
+        const std::string negative = std::string("-") + tiny;
+        EXPECT_TRUE(std::signbit(Read<double>(negative.c_str()))) << tiny;
+        EXPECT_TRUE(std::signbit(Read<float>(negative.c_str()))) << tiny;
+    }
+    for (const char* huge : {"1e99999", "1E+99999999999999999999999", "0.0000001e5000", "1000000e4950", "-1e99999"}) {
+        EXPECT_EQ(ReadFailure<double>(huge), kErrorOverflow) << huge;
+        EXPECT_EQ(ReadFailure<float>(huge), kErrorOverflow) << huge;
+    }
+    EXPECT_EQ(ReadFailure<float>("0.001e42"), kErrorOverflow);
+    EXPECT_EQ(Read<float>("1000e-49"), 0.0f);
+}
+
 // Whole numbers of few digits take a shorter way than other reals: both
 // ways give the nearest value, and keep the sign of a zero.
 TEST_F(XmlNumbersTest, WholeRealsReadAsTheNearestValue)
