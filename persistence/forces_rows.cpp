@@ -218,6 +218,28 @@ MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
     return subGroup;
 }
 
+// A subgroup the reader drops lets go of the units it took, which stay as
+// the rest of the document has them (targets, airbases): outside every
+// subgroup, as a saved copy of the mission reads them back. A plane there
+// keeps no custom payload, which only its subgroup's task could store. A
+// unit another subgroup took in the meantime stays there.
+bool LetUnitsGo(ISubGroup& subGroup)
+{
+    const MVNPtr<IUnits> units = subGroup.GetAllUnits();
+    for (std::int32_t i = 1; i <= units->GetCount(); ++i) {
+        const MVNPtr<IUnit> unit = units->GetItem(i);
+        MVNPtr<ILifeEventsNotificator>(unit)->Unsubscribe(MVNPtr<ILifeEventsSubscriber>(&subGroup).get());
+        const MVNPtr<IUnitBosses> bosses = unit->GetUnitBosses();
+        if (!bosses || bosses->GetSubGroup().Identity() != static_cast<IShared*>(&subGroup))
+            continue;
+        unit->SetUnitBosses(nullptr);
+        if (const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit); plane && !CarriesStockPayload(*plane))
+            MountStoredPayload(*plane, MVNPtr<IPlaneSpecification>(plane->Specification)->GetDefaultPayload().get());
+    }
+    units->Clear();
+    return false;
+}
+
 // One unit of a kind no table holds, or one weapon category the handbook
 // lacks, loses the whole subgroup.
 bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t id)
@@ -248,7 +270,7 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
             subGroup.SetUnitDead(unit.get());
     });
     if (!whole)
-        return false;
+        return LetUnitsGo(subGroup);
     // A custom payload is stored with its subgroup's task: without one, the
     // mission could never be saved again.
     if (!subGroup.GetTask())
@@ -275,7 +297,7 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
         }
         subGroup.GetTargetInfos(point.get())->Add(target.get());
     });
-    return whole;
+    return whole || LetUnitsGo(subGroup);
 }
 
 bool WriteCommander(CPersistenceContext& context, ICommander& commander, std::uint32_t)

@@ -167,16 +167,6 @@ bool WritePlane(CPersistenceContext& context, IPlane& plane, std::uint32_t)
     return true;
 }
 
-// Whatever was saved loads: a stored payload is mounted as it stands, even
-// past the weight an edit may reach.
-void MountStored(IPlane& plane, IPayloadSpecification* payload)
-{
-    if (auto* own = dynamic_cast<CPlane*>(&plane))
-        own->RestorePayload(payload);
-    else
-        plane.SetPayload(payload);
-}
-
 MVNPtr<IPlane> CreatePlane(CPersistenceContext& context, std::uint32_t)
 {
     const MVNPtr<IPlaneSpecification> specification(
@@ -185,7 +175,7 @@ MVNPtr<IPlane> CreatePlane(CPersistenceContext& context, std::uint32_t)
         return {};
     MVNPtr<IPlane> plane = MakeInstance<CPlane>();
     plane->Specification = specification;
-    MountStored(*plane, specification->GetDefaultPayload().get());
+    MountStoredPayload(*plane, specification->GetDefaultPayload().get());
     if (!MVNPtr<IPlaneInit>(plane))
         return {};
     plane->SetRuntimeBossInfo(context.MissionRegistry());
@@ -202,7 +192,7 @@ void ReadCustomPayload(CPersistenceContext& context, IPlane& plane, std::int32_t
     const MVNPtr<IPayloadSpecification> payload = ReadRef<IPayloadSpecification>(context, payloadId);
     if (!payload)
         return;
-    MountStored(plane, payload.get());
+    MountStoredPayload(plane, payload.get());
     const MVNPtr<IPlaneSpecification> specification(plane.Specification);
     const MVNPtr<ITasks> tasks = GetWorldService()->GetTasksByCategoryId(KindId(CategoryKind::Planes));
     if (!tasks)
@@ -231,7 +221,7 @@ bool FillPlane(CPersistenceContext& context, IPlane& plane, std::uint32_t)
         if (!stock.empty()) {
             if (const MVNPtr<IPayloadSpecification> payload =
                     MVNPtr<IPayloadSpecification>(handbook->FindObject(std::string(stock))))
-                MountStored(plane, payload.get());
+                MountStoredPayload(plane, payload.get());
         }
     }
     MVNPtr<IPlaneInit>(&plane)->SetBoardNum(ReadLong(parser, "BoardNum"));
@@ -323,6 +313,14 @@ bool CarriesStockPayload(IPlane& plane)
     const MVNPtr<IPayloadSpecification> payload = plane.GetPayload();
     const MVNPtr<IPlaneSpecification> specification(plane.Specification);
     return specification->HasPayload(payload.get()) || payload == specification->GetDefaultPayload();
+}
+
+void MountStoredPayload(IPlane& plane, IPayloadSpecification* payload)
+{
+    if (auto* own = dynamic_cast<CPlane*>(&plane))
+        own->RestorePayload(payload);
+    else
+        plane.SetPayload(payload);
 }
 
 bool WriteUnitOnce(CPersistenceContext& context, std::int32_t kind, IUnit* unit, std::uint32_t& id)

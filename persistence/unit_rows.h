@@ -21,5 +21,9 @@ bool ReadUnitById(CPersistenceContext& context, std::int32_t kind, std::uint32_t
 // or the type's own empty one) rather than as a custom payload, which the
 // plane's row stores with its subgroup's task.
 bool CarriesStockPayload(IPlane& plane);
+// Mounts a payload a document names as it stands: the weight rule guards
+// editing, and a payload edited after it was mounted may have been saved
+// past the maximum take-off weight.
+void MountStoredPayload(IPlane& plane, IPayloadSpecification* payload);
 
 }  // namespace mervane

@@ -73,9 +73,8 @@ public:
     bool MountLauncher(std::int32_t pylon, ILauncherSpecification* launcher) override;
 
     bool ApplyFuelQuantity(float quantity);
-    // The payload a stored mission names, taken as it stands: the weight
-    // rule guards editing, and a payload edited after it was mounted may
-    // have been saved past the maximum take-off weight.
+    // SetPayload without the weight rule, for readers: the rule guards
+    // editing, and what a mission stored is taken as it stands.
     void RestorePayload(IPayloadSpecification* payload);
 
 private:

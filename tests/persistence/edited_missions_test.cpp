@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -48,7 +49,12 @@ protected:
         const std::string saved = StreamDocument(loaded);
         const MVNPtr<IMission> again = ReadMission(saved);
         ASSERT_TRUE(again);
-        EXPECT_EQ(StreamDocument(*again), saved);
+        const std::string resaved = StreamDocument(*again);
+        const std::size_t at = static_cast<std::size_t>(
+            std::mismatch(saved.begin(), saved.end(), resaved.begin(), resaved.end()).first - saved.begin());
+        EXPECT_EQ(resaved.size(), saved.size());
+        EXPECT_EQ(at, saved.size()) << "saved:   ..." << saved.substr(at < 100 ? 0 : at - 100, 200)
+                                    << "\nresaved: ..." << resaved.substr(at < 100 ? 0 : at - 100, 200);
     }
 
     // The first subgroup of the country's first group of that kind.
@@ -134,6 +140,41 @@ TEST_F(EditedMissionsTest, AGroupFiledUnderAWeaponCategoryGoesUnderItsUnitsCateg
     EXPECT_NE(saved.find(R"(<Ship ID="1" CLSID=")" + std::string(s::kBrisk) + R"(" PositionID="1" CommanderID="1" WorldID="0" MissionID="1"/>)"),
               std::string::npos);
     ExpectSettled(*loaded);
+}
+
+// A subgroup the reader drops (a unit of the static kind, a weapon category
+// the handbook lacks) while another row targets one of its units: the unit
+// stays outside every subgroup, a plane there without its custom payload,
+// and the document settles after one round trip.
+TEST_F(EditedMissionsTest, ADroppedSubGroupLeavesItsTargetedUnitsAsASavedCopyReadsThem)
+{
+    const std::string shipUnit = R"(<Unit CATID="{AAFD44F1-C080-4572-9465-3A52C46F2A45}" ID="1" IsDead="false"/>)";
+    const std::string falconTarget =
+        R"(<TargetInfo ID="5" RoutePointID="4" WeaponCATID="{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}"/>)";
+    const std::string carObject = R"(<WorldObject ID="6" CATID="{6CAE2420-8E36-40f3-8586-E853AADB9199}" ObjectID="1"/>)";
+    const struct {
+        const char* what;
+        std::string document;
+        const char* country;
+        CategoryKind kind;
+    } cases[] = {
+        {"a ship of the static kind", Edited(shipUnit, shipUnit + R"(<Unit CATID="{BE85A819-C538-4a9c-91A5-591C9DC9A481}" ID="1"/>)"),
+         s::kDuskland, CategoryKind::Ships},
+        {"planes with a weapon category the handbook lacks",
+         Edited(falconTarget, R"(<TargetInfo ID="5" RoutePointID="4" WeaponCATID="{60EA8FAC-2EF6-4308-83EA-000000000000}"/>)"),
+         s::kArvenia, CategoryKind::Planes},
+    };
+    for (const auto& edit : cases) {
+        SCOPED_TRACE(edit.what);
+        // The falcon's lead plane is a target as well.
+        const std::string document = edit.document.substr(0, edit.document.find(carObject)) +
+                                     R"(<WorldObject ID="6" CATID="{C168A850-3C0B-436a-95B5-C4A015552560}" ObjectID="3"/>)" +
+                                     edit.document.substr(edit.document.find(carObject) + carObject.size());
+        const MVNPtr<IMission> loaded = ReadMission(document);
+        ASSERT_TRUE(loaded);
+        EXPECT_FALSE(FirstSubGroup(*loaded, edit.country, edit.kind)) << "the group is read without it";
+        ExpectSettled(*loaded);
+    }
 }
 
 // A custom payload stored with the user's data and mounted, then edited
