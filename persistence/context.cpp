@@ -1,6 +1,7 @@
 #include "persistence/context.h"
 
 #include "forces/subgroup.h"
+#include "persistence/unit_rows.h"
 #include "platform/compound_file.h"
 #include "platform/memory_stream.h"
 #include "platform/stack_room.h"
@@ -67,6 +68,15 @@ void CPersistenceContext::ReleaseStrayTargets() noexcept
         }
         if (!mission)
             subGroup->ReleaseTargets();
+    });
+}
+
+void CPersistenceContext::UnloadStrayPlanes()
+{
+    types_[static_cast<std::size_t>(Index<IPlane>())].items.ForEach([](std::uint32_t, Item& item) {
+        const MVNPtr<IPlane> plane(item.object);
+        if (plane && !plane->GetUnitBosses() && !CarriesStockPayload(*plane))
+            MountStoredPayload(*plane, MVNPtr<IPlaneSpecification>(plane->Specification)->GetDefaultPayload().get());
     });
 }
 

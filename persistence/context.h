@@ -130,6 +130,8 @@ public:
         ReleaseStrayTargets();
         if (!object)
             UnbindReadTargets();
+        else
+            UnloadStrayPlanes();
         return static_cast<bool>(object);
     }
 
@@ -183,6 +185,10 @@ private:
     void ReleaseStrayTargets() noexcept;
     // Every target info read lets go of its object (after a failed read).
     void UnbindReadTargets() noexcept;
+    // Planes read outside every subgroup (only a target or an airbase refers
+    // to them) take their type's default payload: a custom payload is stored
+    // with its subgroup's task, so none could be saved.
+    void UnloadStrayPlanes();
     bool WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held, std::uint32_t& id);
     bool ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast);
     Item* FindItem(int index, std::uint32_t id);

@@ -220,9 +220,8 @@ MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
 
 // A subgroup the reader drops lets go of the units it took, which stay as
 // the rest of the document has them (targets, airbases): outside every
-// subgroup, as a saved copy of the mission reads them back. A plane there
-// keeps no custom payload, which only its subgroup's task could store. A
-// unit another subgroup took in the meantime stays there.
+// subgroup, as a saved copy of the mission reads them back. A unit another
+// subgroup took in the meantime stays there.
 bool LetUnitsGo(ISubGroup& subGroup)
 {
     const MVNPtr<IUnits> units = subGroup.GetAllUnits();
@@ -233,8 +232,6 @@ bool LetUnitsGo(ISubGroup& subGroup)
         if (!bosses || bosses->GetSubGroup().Identity() != static_cast<IShared*>(&subGroup))
             continue;
         unit->SetUnitBosses(nullptr);
-        if (const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit); plane && !CarriesStockPayload(*plane))
-            MountStoredPayload(*plane, MVNPtr<IPlaneSpecification>(plane->Specification)->GetDefaultPayload().get());
     }
     units->Clear();
     return false;

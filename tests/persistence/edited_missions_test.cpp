@@ -177,6 +177,20 @@ TEST_F(EditedMissionsTest, ADroppedSubGroupLeavesItsTargetedUnitsAsASavedCopyRea
     }
 }
 
+// The falcon's lead plane, a target, listed in no subgroup: it keeps no
+// custom payload, which only a subgroup's task could store.
+TEST_F(EditedMissionsTest, APlaneInNoSubGroupKeepsNoCustomPayload)
+{
+    const std::string document = Edited(
+        R"(<Unit CATID="{C168A850-3C0B-436a-95B5-C4A015552560}" ID="3" IsDead="false"/>)", "");
+    const MVNPtr<IMission> loaded =
+        ReadMission(document.substr(0, document.find(R"(<WorldObject ID="6" )")) +
+                    R"(<WorldObject ID="6" CATID="{C168A850-3C0B-436a-95B5-C4A015552560}" ObjectID="3"/>)" +
+                    document.substr(document.find("/>", document.find(R"(<WorldObject ID="6" )")) + 2));
+    ASSERT_TRUE(loaded);
+    ExpectSettled(*loaded);
+}
+
 // A custom payload stored with the user's data and mounted, then edited
 // past the fighter's maximum take-off weight: nothing refuses the edit, and
 // the mission saved so loads with the payload as it stood. A host mounting
