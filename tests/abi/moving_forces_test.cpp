@@ -197,6 +197,28 @@ TEST_F(MovingForcesTest, AGroupMovedToAnotherMissionArrivesWhole)
     }
 }
 
+// The host kept the group and let its mission go: nothing there can be told,
+// and its airports are forgotten with the take-off and landing tasks.
+TEST_F(MovingForcesTest, AGroupWhoseMissionIsGoneArrivesWhole)
+{
+    MVNPtr<IMission> first = Rich();
+    const MVNPtr<IGroup> strike = GroupNamed(*first, "Strike");
+    const MVNPtr<IRoute> route = strike->GetRoute();
+    const MVNPtr<IRoutePoints> points = route->RoutePoints;
+    route->SetDeparture(route->GetDeparture().get());
+    const MVNPtr<IRouteTask> takeOff = points->GetItem(1)->GetRouteTask();
+    ASSERT_NE(takeOff, points->GetItem(2)->GetRouteTask());
+    first.Reset();
+
+    const MVNPtr<IMission> second = WithCars();
+    ASSERT_TRUE(Country(*second, *application_)->AddGroup(kPlanes, strike.get()));
+    EXPECT_FALSE(strike->GetRoute()->GetDeparture());
+    EXPECT_FALSE(strike->GetRoute()->GetArrival());
+    EXPECT_EQ(points->GetItem(1)->GetRouteTask(), points->GetItem(2)->GetRouteTask()) << "no take-off task";
+    EXPECT_EQ(strike->GetSubGroups()->GetItem(1)->GetAllTargetInfos()->GetCount(), 0);
+    ExpectRoundTrip(*second, 4);
+}
+
 TEST_F(MovingForcesTest, SubGroupsAndCountriesMovedToAnotherMissionArriveWhole)
 {
     {
