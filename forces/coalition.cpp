@@ -1,6 +1,7 @@
 #include "forces/coalition.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/concrete_collections.h"
 #include "forces/country.h"
@@ -85,9 +86,17 @@ bool CCoalition::RemoveCountry(ICountry* country)
     return true;
 }
 
+// Every country leaves as RemoveCountry takes it out, so nothing it held in
+// the mission keeps it.
 bool CCoalition::Clear()
 {
+    std::vector<MVNPtr<ICountry>> leaving;
+    for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
+        leaving.push_back(Countries->GetItem(i));
     Countries->Clear();
+    for (const MVNPtr<ICountry>& country : leaving)
+        if (const MVNPtr<ILifeEventsNotificator> notificator = country)
+            notificator->NotifyRemoved();
     IdentityMap<IWorldObject, ITargetInfo> targets;
     std::swap(targets, targets_);
     targets.clear();

@@ -147,20 +147,30 @@ bool CCountry::RemoveGroup(IGroup* group)
     if (!group)
         return false;
     const MVNPtr<IGroup> hold(group);
-    MVNPtr<ILifeEventsNotificator>(hold)->NotifyRemoved();
-    if (hold->GetCategory()->WorldTypeID == KindId(CategoryKind::Planes)) {
-        const MVNPtr<IRoute> route = hold->GetRoute();
-        route->SetArrival(nullptr);
-        route->SetDeparture(nullptr);
-    }
+    Announce(*hold);
     return true;
 }
 
+void CCountry::Announce(IGroup& group)
+{
+    MVNPtr<ILifeEventsNotificator>(&group)->NotifyRemoved();
+    if (group.GetCategory()->WorldTypeID == KindId(CategoryKind::Planes)) {
+        const MVNPtr<IRoute> route = group.GetRoute();
+        route->SetArrival(nullptr);
+        route->SetDeparture(nullptr);
+    }
+}
+
+// Every group leaves as RemoveGroup takes it out, so nothing it held in the
+// mission keeps it; the lists go first, so no reaction searches them.
 bool CCountry::Clear()
 {
+    const std::vector<MVNPtr<IGroup>> leaving = AllGroups();
     std::map<std::string, MVNPtr<IGroups>> groups;
     std::swap(groups, groups_);
     boardNums_.clear();
+    for (const MVNPtr<IGroup>& group : leaving)
+        Announce(*group);
     return true;
 }
 

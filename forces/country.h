@@ -70,6 +70,9 @@ private:
     std::vector<MVNPtr<IGroup>> AllGroups();
     template <class Visit>
     void ForEachGroup(Visit visit);
+    // The group and what it holds leave the mission: it is told so, and a
+    // plane group's route lets go of its ends.
+    static void Announce(IGroup& group);
 
     std::map<std::string, MVNPtr<IGroups>> groups_;
     std::map<std::int32_t, std::string> categories_;

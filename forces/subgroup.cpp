@@ -80,6 +80,23 @@ void CSubGroup::BindUnit(IUnit& unit, IUnitBosses* bosses)
     MVNPtr<ILifeEventsNotificator>(&unit)->Subscribe(this);
 }
 
+void CSubGroup::ForgetWeapon(ITargetInfo* target)
+{
+    const auto found = weaponCategories_.find(static_cast<const IShared*>(target));
+    if (found != weaponCategories_.end())
+        weaponCategories_.erase(found);
+}
+
+void CSubGroup::UnbindTargets() noexcept
+{
+    for (const auto& entry : routePointTargets_)
+        for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i)
+            if (const MVNPtr<ITargetInfo> target = entry.second->GetItem(i))
+                target->Target = nullptr;
+    for (const auto& entry : weaponCategories_)
+        entry.first->Target = nullptr;
+}
+
 bool CSubGroup::FinalConstruct()
 {
     IsHumanCrashed = false;
@@ -326,6 +343,9 @@ void CSubGroup::LetGoOfTarget(ITargetInfo* target, IGroup* group)
 {
     if (HoldsTarget(target))
         return;
+    // The weapon chosen goes with the target: kept, the target would hold its
+    // object, which may hold this subgroup.
+    ForgetWeapon(target);
     const MVNPtr<ILifeEventsNotificator> notificator(target);
     if (notificator)
         notificator->Unsubscribe(this);
@@ -429,8 +449,10 @@ bool CSubGroup::CheckTargets()
         for (std::int32_t i = 1; i <= count; ++i) {
             const MVNPtr<ITargetInfo> target = targets->GetItem(i);
             const MVNPtr<IWorldObject> object = target->GetWorldObject();
-            if (!object)
+            if (!object) {
+                ForgetWeapon(target.get());
                 continue;
+            }
             coalition->SetTargetInfo(object.get(), target.get());
             AddTargetInfoAt(point.get(), target.get());
         }
@@ -492,6 +514,7 @@ void CSubGroup::RemoveTargetsWatching(const WorldObjectSet& objects)
     for (const MVNPtr<ITargetInfo>& target : removed) {
         if (HoldsTarget(target.get()))
             continue;
+        ForgetWeapon(target.get());
         if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(target))
             notificator->Unsubscribe(this);
         if (group && !OtherSubGroupHolds(*group, target.get()))
@@ -550,6 +573,7 @@ bool CSubGroup::OnRemoved(IShared* sender)
             target->RemoveTargetObject(group.get());
         for (const auto& entry : routePointTargets_)
             entry.second->Remove(target.get());
+        ForgetWeapon(target.get());
         MVNPtr<ILifeEventsNotificator>(target)->Unsubscribe(this);
         return true;
     }
@@ -592,10 +616,12 @@ bool CSubGroup::NotifyRemoved()
     if (!Bosses)
         return false;
     const MVNPtr<IGroup> group = Bosses->GetGroup();
-    // The subgroup holds none of its targets any more; a target held at
-    // several route points is given up once.
+    // The subgroup holds none of its targets any more, nor a weapon for
+    // any; a target held at several route points is given up once.
     IdentityMap<IRoutePoint, ITargetInfos> emptied;
     std::swap(emptied, routePointTargets_);
+    IdentityMap<ITargetInfo, ICategory> weapons;
+    std::swap(weapons, weaponCategories_);
     std::set<const IShared*> seen;
     for (const auto& entry : emptied)
         for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i) {

@@ -76,6 +76,10 @@ public:
     // One bound to another mission leaves it first, as its removal would
     // take it: its group there lets go of it and its targets are given up.
     void LeaveOtherMission(IRuntimeBossInfo* registry);
+    // Every target the subgroup holds, at a route point or for its weapon,
+    // lets go of its world object: two groups that target each other hold
+    // each other through their subgroups.
+    void UnbindTargets() noexcept;
     // Whether ReleaseTargets would let go of anything.
     bool HoldsTargets() const noexcept { return !routePointTargets_.empty() || !weaponCategories_.empty(); }
 
@@ -94,6 +98,7 @@ private:
     bool OtherSubGroupHolds(IGroup& group, ITargetInfo* target);
     // Undoes what an assignment linked, as far as no other holder needs it.
     void LetGoOfTarget(ITargetInfo* target, IGroup* group);
+    void ForgetWeapon(ITargetInfo* target);
 
     MVNPtr<IUnits> units_;
     MVNPtr<ITask> task_;

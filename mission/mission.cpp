@@ -5,6 +5,7 @@
 #include "core/concrete_collections.h"
 #include "forces/factories.h"
 #include "forces/runtime_boss_info.h"
+#include "forces/subgroup.h"
 #include "handbook/categories.h"
 #include "handbook/service.h"
 #include "mission/goal.h"
@@ -79,9 +80,13 @@ void CMission::UnbindForces() noexcept
                     const MVNPtr<ISubGroups> subGroups = groups->GetItem(g)->GetSubGroups();
                     for (std::int32_t s = 1; subGroups && s <= subGroups->GetCount(); ++s) {
                         const MVNPtr<ISubGroup> subGroup = subGroups->GetItem(s);
-                        const MVNPtr<ITargetInfos> targets = subGroup->GetAllTargetInfos();
-                        for (std::int32_t t = 1; targets && t <= targets->GetCount(); ++t)
-                            targets->GetItem(t)->Target = nullptr;
+                        if (auto* own = dynamic_cast<CSubGroup*>(subGroup.get())) {
+                            own->UnbindTargets();
+                        } else {
+                            const MVNPtr<ITargetInfos> targets = subGroup->GetAllTargetInfos();
+                            for (std::int32_t t = 1; targets && t <= targets->GetCount(); ++t)
+                                targets->GetItem(t)->Target = nullptr;
+                        }
                         const MVNPtr<IUnits> units = subGroup->GetAllUnits();
                         for (std::int32_t u = 1; units && u <= units->GetCount(); ++u) {
                             const MVNPtr<IPlane> plane = MVNPtr<IPlane>(units->GetItem(u));

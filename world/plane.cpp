@@ -67,6 +67,19 @@ bool CPlane::FinalConstruct()
     return true;
 }
 
+bool CPlane::NotifyRemoved()
+{
+    const MVNPtr<IPlane> self(this);
+    const bool told = ILifeEventsNotificatorImpl<CPlane>::NotifyRemoved();
+    if (const MVNPtr<INetPlayer> player = NetPlayer) {
+        if (player->GetUnit() == MVNPtr<IUnit>(self))
+            player->SetUnit(nullptr);
+        else
+            NetPlayer = nullptr;
+    }
+    return told;
+}
+
 MVNPtr<IPlaneSpecification> CPlane::PlaneSpecification() const
 {
     MVNPtr<IPlaneSpecification> specification = Specification;

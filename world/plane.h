@@ -77,6 +77,10 @@ public:
     // editing, and what a mission stored is taken as it stands.
     void RestorePayload(IPayloadSpecification* payload);
 
+    // A plane leaving the mission lets go of the net player flying it: the
+    // two hold each other.
+    bool NotifyRemoved() override;
+
 private:
     // Raises _com_error(1) when the specification is not a plane's.
     MVNPtr<IPlaneSpecification> PlaneSpecification() const;

@@ -80,7 +80,7 @@ TEST_F(CoalitionTest, SetTargetInfoNeedsBoth)
     EXPECT_EQ(coalition->GetTargetInfo(object.get()), other);
 }
 
-TEST_F(CoalitionTest, ClearForgetsCountriesAndTargets)
+TEST_F(CoalitionTest, ClearTellsEachCountryItLeavesAndForgetsTargets)
 {
     const MVNPtr<ICountry> country = NewCountry();
     const auto object = MakeInstance<TestUnit>();
@@ -89,7 +89,7 @@ TEST_F(CoalitionTest, ClearForgetsCountriesAndTargets)
     MVNPtr<ILifeEventsNotificator>(country)->Subscribe(MakeInstance<RecordingSubscriber>(&log, "l").get());
     EXPECT_TRUE(coalition->Clear());
     EXPECT_EQ(coalition->Countries->GetCount(), 0);
-    EXPECT_TRUE(log.empty()) << "the countries are not told";
+    EXPECT_EQ(log, std::vector<std::string>{"l removed"}) << "told as RemoveCountry tells it";
     EXPECT_NE(coalition->GetTargetInfo(object.get()), target);
     EXPECT_EQ(coalition->Bosses, mission->coalitionBosses);
     EXPECT_TRUE(coalition->AddCountry(country.get()));

@@ -88,6 +88,21 @@ TEST_F(CountryTest, BoardNumbersAreASet)
     EXPECT_TRUE(country->IsBoardNumFree(3));
 }
 
+TEST_F(CountryTest, ClearTellsEveryGroupItLeavesAsRemoveGroupDoes)
+{
+    const MVNPtr<ICountry> country = NewCountry();
+    std::vector<std::string> log;
+    const MVNPtr<IGroup> groups[] = {NewGroup(country.get(), CategoryKind::Cars),
+                                     NewGroup(country.get(), CategoryKind::Planes)};
+    for (const MVNPtr<IGroup>& group : groups)
+        MVNPtr<ILifeEventsNotificator>(group)->Subscribe(MakeInstance<RecordingSubscriber>(&log, "l").get());
+    EXPECT_TRUE(country->Clear());
+    EXPECT_EQ(log, (std::vector<std::string>{"l removed", "l removed"}));
+    EXPECT_EQ(country->GetGroups(1)->GetCount(), 0);
+    EXPECT_TRUE(country->AddGroup(std::string(CategoryClsid(CategoryKind::Cars)), groups[0].get()));
+    EXPECT_EQ(country->GetGroups(1)->GetCount(), 1);
+}
+
 TEST_F(CountryTest, RemovedGroupLeavesItsListButADestroyedOneStays)
 {
     const MVNPtr<ICountry> country = NewCountry();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "forces/subgroup.h"
 #include "tests/forces/forces_fixture.h"
 
@@ -352,6 +355,40 @@ TEST_F(SubGroupTargetTest, WeaponCategoriesFollowWhatThePlanesCarry)
     // No plane carries anything: every choice goes.
     EXPECT_TRUE(subGroup->PruneTargetWeaponCategories());
     EXPECT_EQ(subGroup->GetTargetWeaponCategory(target.get()), launchers);
+}
+
+// A target taken back no longer holds a weapon choice, by whichever way it
+// goes; held at another route point, it keeps the choice.
+TEST_F(SubGroupTargetTest, AWeaponChoiceLeavesWithItsTarget)
+{
+    const auto launchers = MakeInstance<CCategory>();
+    launchers->CLSID = std::string(CategoryClsid(CategoryKind::Launchers));
+    handbook->RegisterObject(launchers->CLSID, launchers.get());
+    const auto chosen = MakeInstance<CCategory>();
+
+    ASSERT_TRUE(subGroup->AddTargetInfoAt(point.get(), target.get()));
+    ASSERT_TRUE(subGroup->AddTargetInfoAt(otherPoint.get(), target.get()));
+    subGroup->AddTargetInfo(target.get(), chosen.get());
+    EXPECT_TRUE(subGroup->RemoveTargetInfo(point.get(), target.get()));
+    EXPECT_EQ(subGroup->GetTargetWeaponCategory(target.get()), chosen);
+    EXPECT_TRUE(subGroup->ClearTargetInfos(otherPoint.get()));
+    EXPECT_EQ(subGroup->GetTargetWeaponCategory(target.get()), launchers);
+
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"RemoveTargetInfo", [&] { subGroup->RemoveTargetInfo(point.get(), target.get()); }},
+        {"RemoveTargetInfo at every point", [&] { subGroup->RemoveTargetInfo(nullptr, target.get()); }},
+        {"ClearTargetInfos", [&] { subGroup->ClearTargetInfos(point.get()); }},
+        {"RemoveTargetsOfObject", [&] { subGroup->RemoveTargetsOfObject(enemy.get()); }},
+        {"the target's removal", [&] { MVNPtr<ILifeEventsNotificator>(target)->NotifyRemoved(); }},
+    };
+    for (const auto& [name, takeBack] : ways) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(subGroup->AddTargetInfoAt(point.get(), target.get()));
+        subGroup->AddTargetInfo(target.get(), chosen.get());
+        takeBack();
+        EXPECT_EQ(subGroup->GetAllTargetInfos()->GetCount(), 0);
+        EXPECT_EQ(subGroup->GetTargetWeaponCategory(target.get()), launchers);
+    }
 }
 
 }  // namespace

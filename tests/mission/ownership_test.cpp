@@ -194,5 +194,48 @@ TEST_F(MissionOwnershipTest, AMissionPlayedByTheWorldIsFreedWhenTheWorldGoes)
     ExpectAllFreed();
 }
 
+// Whichever way a plane leaves the mission, the player flying it is let go
+// of, and the plane no longer names a player; the player itself stays usable.
+TEST_F(MissionOwnershipTest, APlaneThatLeavesLetsGoOfItsNetPlayer)
+{
+    struct Way {
+        const char* name;
+        void (*leave)(IMission&, ICountry&, IGroup&, ISubGroup&, IUnit&);
+    };
+    const Way ways[] = {
+        {"DeleteUnit", [](IMission&, ICountry&, IGroup&, ISubGroup& flight, IUnit& plane) { flight.DeleteUnit(&plane); }},
+        {"DeleteSubGroup",
+         [](IMission&, ICountry&, IGroup& group, ISubGroup& flight, IUnit&) { group.DeleteSubGroup(&flight); }},
+        {"RemoveGroup", [](IMission&, ICountry& country, IGroup& group, ISubGroup&, IUnit&) { country.RemoveGroup(&group); }},
+        {"RemoveCountry",
+         [](IMission& owner, ICountry& country, IGroup&, ISubGroup&, IUnit&) {
+             owner.GetRedCoalition()->RemoveCountry(&country);
+         }},
+        {"ICountry::Clear", [](IMission&, ICountry& country, IGroup&, ISubGroup&, IUnit&) { country.Clear(); }},
+        {"IMission::Clear", [](IMission& owner, ICountry&, IGroup&, ISubGroup&, IUnit&) { owner.Clear(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const MVNPtr<ICountry> country = Country(*mission->GetRedCoalition(), kArvenia);
+        const MVNPtr<IGroup> group = Group(*country);
+        const MVNPtr<ISubGroup> flight = SubGroup(*group);
+        const MVNPtr<IPlane> flown(Unit(*flight));
+        const MVNPtr<IPlane> left(Unit(*flight));
+        const auto player = MakeInstance<CNetPlayer>();
+        player->SetUnit(flown.get());
+        // A player who has moved on to another plane is only dropped.
+        const auto former = MakeInstance<CNetPlayer>();
+        left->NetPlayer = former;
+        way.leave(*mission, *country, *group, *flight, *flown);
+        EXPECT_FALSE(player->GetUnit());
+        EXPECT_FALSE(flown->NetPlayer);
+        EXPECT_TRUE(player->GetStatistics());
+        if (&way != &ways[0]) {
+            EXPECT_FALSE(left->NetPlayer);
+        }
+        mission->GetRedCoalition()->RemoveCountry(country.get());
+    }
+}
+
 }  // namespace
 }  // namespace mervane
