@@ -96,9 +96,11 @@ MVNPtr<IUserInterface> CApplication::GetUserInterface()
     return userInterface_;
 }
 
-// The host refills the list through AddPlayer while the world calls it back.
+// The host refills the list through AddPlayer while the world calls it back,
+// and may let go of this application meanwhile.
 MVNPtr<IPlayers> CApplication::GetPlayers()
 {
+    const MVNPtr<IApplication> self(this);
     players_->Clear();
     world_->RequestPlayers();
     return players_;

@@ -140,25 +140,37 @@ bool CStatistics::IsFriendly(IUnit* other)
 }
 
 // A friend's loss costs twice its rate at once; an enemy's waits in the
-// pending score until the flight ends.
-void CStatistics::ScoreKill(IUnit* victim)
+// pending score until the flight ends. Score and counter change together,
+// before the text is built and before the host hears of either.
+bool CStatistics::CountKill(IUnit* victim, std::int32_t& counter)
 {
-    if (IsFriendly(victim)) {
+    const bool friendly = IsFriendly(victim);
+    if (friendly)
         score_ = Truncated(score_ - 2 * static_cast<std::int64_t>(Rate(victim)));
-        Notify(kScoreCode);
-    } else {
+    else
         pending_ = Truncated(static_cast<std::int64_t>(pending_) + Rate(victim));
-    }
+    ++counter;
+    return friendly;
+}
+
+// The host may unbind the player, or let go of it, on the score event; the
+// text was built while the unit was there.
+void CStatistics::TellKill(std::string text, bool friendly, std::int32_t code)
+{
+    const MVNPtr<IStatistics> self(this);
+    if (friendly)
+        Notify(kScoreCode);
+    text_ = std::move(text);
+    Notify(code);
 }
 
 bool CStatistics::ReportPlaneKill(IPlane* victim, std::string weapon)
 {
     if (!victim || !MVNPtr<IPlane>(unit_))
         return false;
-    ScoreKill(victim);
-    ++planeKills_;
-    text_ = UnitHead(unit_.get()) + ") kill " + UnitHead(victim) + ")" + " by " + weapon;
-    Notify(kPlaneKillCode);
+    const bool friendly = CountKill(victim, planeKills_);
+    TellKill(UnitHead(unit_.get()) + ") kill " + UnitHead(victim) + ")" + " by " + weapon, friendly,
+             kPlaneKillCode);
     return true;
 }
 
@@ -177,11 +189,10 @@ bool CStatistics::ReportGroundKill(IUnit* victim, const std::string& weapon, std
 {
     if (!victim || !unit_)
         return false;
-    ScoreKill(victim);
-    ++counter;
-    text_ = UnitHead(unit_.get()) + ") kill " + SideWord(victim) + "\"" + victim->Specification->Name + "\"" +
-            " by " + weapon;
-    Notify(code);
+    const bool friendly = CountKill(victim, counter);
+    TellKill(UnitHead(unit_.get()) + ") kill " + SideWord(victim) + "\"" + victim->Specification->Name + "\"" +
+                 " by " + weapon,
+             friendly, code);
     return true;
 }
 
@@ -193,6 +204,7 @@ void CStatistics::Bank(std::int32_t banked)
 
 void CStatistics::TellFlightEnd(const std::string& text, std::int32_t code)
 {
+    const MVNPtr<IStatistics> self(this);
     text_ = UnitHead(unit_.get()) + text;
     Notify(code);
     text_.clear();
@@ -292,10 +304,14 @@ bool CStatistics::OnDestroyed(IShared* object)
     return true;
 }
 
+// Read anew for every event: the host may have unbound the player during
+// the previous one.
 void CStatistics::Notify(std::int32_t code)
 {
-    if (unit_ && world_)
-        world_->NotifyPlayerEvent(static_cast<IShared*>(unit_.get()), code);
+    const MVNPtr<IUnit> unit = unit_;
+    const MVNPtr<IWorld> world = world_;
+    if (unit && world)
+        world->NotifyPlayerEvent(unit.Identity(), code);
 }
 
 CNetPlayer::~CNetPlayer() = default;

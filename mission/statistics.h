@@ -48,7 +48,9 @@ private:
     // The event with the own unit's head and `text`, then the score event.
     void TellFlightEnd(const std::string& text, std::int32_t code);
     bool IsFriendly(IUnit* other);
-    void ScoreKill(IUnit* victim);
+    // Answers whether the victim was a friend.
+    bool CountKill(IUnit* victim, std::int32_t& counter);
+    void TellKill(std::string text, bool friendly, std::int32_t code);
     void Notify(std::int32_t code);
 
     std::int32_t crashes_ = 0;

@@ -82,8 +82,13 @@ bool CWorld::NotifyPlayerEvent(IShared* unit, std::int32_t code)
     if (!playerEventCallback_)
         return true;
     const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit);
-    if (plane && plane->NetPlayer)
-        playerEventCallback_(plane->NetPlayer.Identity(), playerEventContext_, code);
+    if (!plane)
+        return true;
+    // The host may unbind the player during the call, and the plane may hold
+    // its last reference: the pointer handed out stays good until the call ends.
+    const MVNPtr<INetPlayer> player = plane->NetPlayer;
+    if (player)
+        playerEventCallback_(player.Identity(), playerEventContext_, code);
     return true;
 }
 

@@ -19,9 +19,10 @@ DebugSink SetDebugSink(DebugSink sink)
     return std::exchange(CurrentSink(), std::move(sink));
 }
 
+// Called through a copy: a sink may replace itself while it runs.
 void DebugOutput(std::string_view text)
 {
-    if (const DebugSink& sink = CurrentSink())
+    if (const DebugSink sink = CurrentSink())
         sink(text);
 }
 
