@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/concrete_collections.h"
+#include "core/first_exception.h"
 #include "forces/factories.h"
 #include "forces/group.h"
 #include "handbook/service.h"
@@ -151,14 +152,17 @@ bool CCountry::RemoveGroup(IGroup* group)
     return true;
 }
 
+// A host's handler that throws keeps the route's ends from staying.
 void CCountry::Announce(IGroup& group)
 {
-    MVNPtr<ILifeEventsNotificator>(&group)->NotifyRemoved();
+    FirstException failure;
+    failure.Run([&] { MVNPtr<ILifeEventsNotificator>(&group)->NotifyRemoved(); });
     if (group.GetCategory()->WorldTypeID == KindId(CategoryKind::Planes)) {
         const MVNPtr<IRoute> route = group.GetRoute();
         route->SetArrival(nullptr);
         route->SetDeparture(nullptr);
     }
+    failure.Rethrow();
 }
 
 // Every group leaves as RemoveGroup takes it out, so nothing it held in the
@@ -169,8 +173,10 @@ bool CCountry::Clear()
     std::map<std::string, MVNPtr<IGroups>> groups;
     std::swap(groups, groups_);
     boardNums_.clear();
+    FirstException failure;
     for (const MVNPtr<IGroup>& group : leaving)
-        Announce(*group);
+        failure.Run([&] { Announce(*group); });
+    failure.Rethrow();
     return true;
 }
 
@@ -347,8 +353,12 @@ bool CCountry::OnDestroyed(IShared*)
 
 bool CCountry::NotifyRemoved()
 {
-    const bool told = ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved();
-    NotifyChildrenRemoved(this, AllGroups());
+    const MVNPtr<ICountry> self(this);
+    bool told = false;
+    FirstException failure;
+    failure.Run([&] { told = ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved(); });
+    failure.Run([this] { NotifyChildrenRemoved(this, AllGroups()); });
+    failure.Rethrow();
     return told;
 }
 

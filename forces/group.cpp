@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
+#include "core/first_exception.h"
 #include "forces/factories.h"
 #include "forces/route.h"
 #include "forces/subgroup.h"
@@ -360,8 +361,12 @@ bool CGroup::AllSubGroupsDestroyed()
 
 bool CGroup::NotifyRemoved()
 {
-    const bool told = ILifeEventsNotificatorImpl<CGroup>::NotifyRemoved();
-    NotifyChildrenRemoved(this, *subGroups_);
+    const MVNPtr<IGroup> self(this);
+    bool told = false;
+    FirstException failure;
+    failure.Run([&] { told = ILifeEventsNotificatorImpl<CGroup>::NotifyRemoved(); });
+    failure.Run([this] { NotifyChildrenRemoved(this, *subGroups_); });
+    failure.Rethrow();
     return told;
 }
 

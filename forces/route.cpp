@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/first_exception.h"
 #include "core/number_conversion.h"
 #include "forces/route_point.h"
 #include "handbook/service.h"
@@ -464,11 +465,13 @@ bool CRoute::NotifySubGroupsPointRemoved(IRoutePoint* point)
     const MVNPtr<ISubGroups> subGroups = group->GetSubGroups();
     if (!subGroups)
         return false;
+    FirstException failure;
     for (std::int32_t i = 1; i <= subGroups->GetCount(); ++i) {
         const MVNPtr<ISubGroup> subGroup = subGroups->GetItem(i);
         if (subGroup)
-            subGroup->ClearTargetInfos(point);
+            failure.Run([&] { subGroup->ClearTargetInfos(point); });
     }
+    failure.Rethrow();
     return true;
 }
 

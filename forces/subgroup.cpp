@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
+#include "core/first_exception.h"
 #include "forces/route_point.h"
 #include "handbook/categories.h"
 #include "handbook/service.h"
@@ -310,8 +311,10 @@ bool CSubGroup::ClearTargetInfos(IRoutePoint* point)
     for (std::int32_t i = 1; i <= list->GetCount(); ++i)
         taken.push_back(list->GetItem(i));
     list->Clear();
+    FirstException failure;
     for (const MVNPtr<ITargetInfo>& target : taken)
-        LetGoOfTarget(target.get(), group.get());
+        failure.Run([&] { LetGoOfTarget(target.get(), group.get()); });
+    failure.Rethrow();
     return true;
 }
 
@@ -599,22 +602,28 @@ bool CSubGroup::OnDestroyed(IShared* sender)
     if (!unit)
         return true;
     dead_.insert(unit);
+    FirstException failure;
     if (AllUnitsDead())
-        NotifyDestroyed();
-    NotifyDamaged();
+        failure.Run([this] { NotifyDestroyed(); });
+    failure.Run([this] { NotifyDamaged(); });
     const MVNPtr<ISkill> skill = unit->Commander->GetSkill();
     if (skill && skill->WorldTypeID == kPlayerSkill)
         IsHumanCrashed = true;
+    failure.Rethrow();
     return true;
 }
 
+// A host's handler that throws on the way leaves nothing of this undone.
 bool CSubGroup::NotifyRemoved()
 {
     const MVNPtr<ISubGroup> self(this);
-    ILifeEventsNotificatorImpl<CSubGroup>::NotifyRemoved();
-    NotifyChildrenRemoved(this, *units_);
-    if (!Bosses)
+    FirstException failure;
+    failure.Run([this] { ILifeEventsNotificatorImpl<CSubGroup>::NotifyRemoved(); });
+    failure.Run([this] { NotifyChildrenRemoved(this, *units_); });
+    if (!Bosses) {
+        failure.Rethrow();
         return false;
+    }
     const MVNPtr<IGroup> group = Bosses->GetGroup();
     // The subgroup holds none of its targets any more, nor a weapon for
     // any; a target held at several route points is given up once.
@@ -627,8 +636,9 @@ bool CSubGroup::NotifyRemoved()
         for (std::int32_t i = 1; i <= entry.second->GetCount(); ++i) {
             const MVNPtr<ITargetInfo> target = entry.second->GetItem(i);
             if (seen.insert(target.Identity()).second)
-                LetGoOfTarget(target.get(), group.get());
+                failure.Run([&] { LetGoOfTarget(target.get(), group.get()); });
         }
+    failure.Rethrow();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "core/first_exception.h"
 #include "forces/target_table.h"
 
 namespace mervane {
@@ -207,11 +208,15 @@ void CVictoryCondition::DropTarget()
 
 bool CVictoryCondition::NotifyRemoved()
 {
-    const bool notified = ILifeEventsNotificatorImpl<CVictoryCondition>::NotifyRemoved();
+    const MVNPtr<IVictoryCondition> self(this);
+    bool notified = false;
+    FirstException failure;
+    failure.Run([&] { notified = ILifeEventsNotificatorImpl<CVictoryCondition>::NotifyRemoved(); });
     if (target_) {
         DropTarget();
         Reset();
     }
+    failure.Rethrow();
     return notified;
 }
 
@@ -257,8 +262,10 @@ bool CVictoryCondition::OnRemoved(IShared* sender)
     // Keeps this condition alive while the goal lets go of it.
     const MVNPtr<IVictoryCondition> self(this);
     DropTarget();
-    NotifyRemoved();
+    FirstException failure;
+    failure.Run([this] { NotifyRemoved(); });
     Reset();
+    failure.Rethrow();
     return true;
 }
 
@@ -351,11 +358,13 @@ bool CMissionGoal::ReleaseConditions()
     std::vector<MVNPtr<IVictoryCondition>> copy;
     for (std::int32_t i = 1; i <= conditions_->GetCount(); ++i)
         copy.push_back(conditions_->GetItem(i));
+    FirstException failure;
     for (const MVNPtr<IVictoryCondition>& condition : copy) {
         if (const MVNPtr<ILifeEventsNotificator> notificator = condition)
-            notificator->NotifyRemoved();
+            failure.Run([&] { notificator->NotifyRemoved(); });
     }
     Captured = false;
+    failure.Rethrow();
     return true;
 }
 

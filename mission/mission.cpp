@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/concrete_collections.h"
+#include "core/first_exception.h"
 #include "forces/factories.h"
 #include "forces/runtime_boss_info.h"
 #include "forces/subgroup.h"
@@ -215,7 +216,8 @@ bool CMission::Clear()
     ClearTextAttributes();
     red_->Clear();
     blue_->Clear();
-    MissionGoal->ReleaseConditions();
+    FirstException failure;
+    failure.Run([this] { MissionGoal->ReleaseConditions(); });
     Title.clear();
     Description.clear();
     StartTime = kNoon;
@@ -230,6 +232,7 @@ bool CMission::Clear()
     readOnly_ = false;
     locked_ = false;
     password_.clear();
+    failure.Rethrow();
     return true;
 }
 

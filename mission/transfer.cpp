@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/first_exception.h"
 #include "mission/mission.h"
 #include "mission/skills.h"
 #include "world/category_kinds.h"
@@ -67,8 +68,11 @@ bool CMission::TransferGroup(IGroup* group, ICountry* country)
         return false;
     const MVNPtr<IUnitSpecification> unitSpecification = TransferSpecification(*specifications);
 
+    // A host's handler that throws on the way stops no step: its exception
+    // passes on once the group is rebuilt.
+    FirstException failure;
     if (current)
-        current->RemoveGroup(group);
+        failure.Run([&] { current->RemoveGroup(group); });
     country->AddGroup(categoryClsid, group);
 
     // Each pass rebuilds the first subgroup, which is always one the group
@@ -80,7 +84,7 @@ bool CMission::TransferGroup(IGroup* group, ICountry* country)
         if (!rebuilt)
             continue;
         rebuilt->Name = old->Name;
-        group->DeleteSubGroup(old.get());
+        failure.Run([&] { group->DeleteSubGroup(old.get()); });
         rebuilt->SetTask(task.get());
         const MVNPtr<IUnits> units = old->GetAllUnits();
         std::vector<MVNPtr<IUnit>> members;
@@ -97,6 +101,7 @@ bool CMission::TransferGroup(IGroup* group, ICountry* country)
             }
         }
     }
+    failure.Rethrow();
     return true;
 }
 

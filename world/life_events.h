@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/first_exception.h"
 #include "mervane/core/collections.h"
 #include "mervane/core/interfaces.h"
 #include "mervane/forces/interfaces.h"
@@ -54,7 +55,9 @@ private:
 
     // Delivered to a snapshot taken in subscription order: handlers may
     // subscribe or unsubscribe during the walk, and the snapshot's references
-    // keep every subscriber of this walk alive until it ends.
+    // keep every subscriber of this walk alive until it ends, as the sender's
+    // keeps the sender. A handler that throws (a host's) keeps no later one
+    // from hearing: its exception passes on after the walk.
     bool Notify(bool (ILifeEventsSubscriber::*handler)(IShared*))
     {
         const MVNPtr<ILifeEventsSubscribers> list = Subscribers();
@@ -65,27 +68,32 @@ private:
         snapshot.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 1; i <= count; ++i)
             snapshot.push_back(list->GetItem(i));
-        IShared* sender = static_cast<T*>(this);
+        const MVNPtr<IShared> sender(static_cast<T*>(this));
+        FirstException failure;
         for (const MVNPtr<ILifeEventsSubscriber>& subscriber : snapshot)
-            ((*subscriber).*handler)(sender);
+            failure.Run([&] { ((*subscriber).*handler)(sender.get()); });
+        failure.Rethrow();
         return true;
     }
 };
 
 // Each child announces its own removal. The parent steps out of the child's
 // subscribers for the call, so the news does not come back to it, and steps in
-// again after.
+// again after, also when a host's handler throws; every child is told before
+// the first exception passes on.
 template <class Child>
 void NotifyChildrenRemoved(ILifeEventsSubscriber* parent, const std::vector<MVNPtr<Child>>& children)
 {
+    FirstException failure;
     for (const MVNPtr<Child>& child : children) {
         const MVNPtr<ILifeEventsNotificator> notificator(child);
         if (!notificator)
             continue;
         notificator->Unsubscribe(parent);
-        notificator->NotifyRemoved();
+        failure.Run([&] { notificator->NotifyRemoved(); });
         notificator->Subscribe(parent);
     }
+    failure.Rethrow();
 }
 
 // The same over a list, taken whole before the first child hears.
