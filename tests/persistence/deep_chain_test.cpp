@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "mission/campaign.h"
+#include "mervane/platform/debug_output.h"
 #include "persistence/persistence_fixture.h"
 
 namespace mervane::testing {
@@ -101,6 +105,26 @@ TEST_F(DeepChainTest, AChainOfGroupsInsideACampaignSavesAndLoadsBack)
     Open(*loadedStage);
     ASSERT_TRUE(campaigns->SaveCampaign(Path("again.cmp"), loaded.get()));
     EXPECT_EQ(StreamOf(Path("again.cmp"), "Talvex_Campaign"), document);
+}
+
+// Rows read far down go on on the library's helper thread while the caller
+// waits, and so do the host's callbacks they make, the debug sink among them.
+TEST_F(DeepChainTest, TheSinkHearsTheDeepestRowsOnTheHelperThread)
+{
+    BuildChain(*mission);
+    std::string document = StreamDocument(*mission);
+    // The position read deepest carries a course that is no number: the
+    // read names it in the debug output and fails.
+    const std::size_t course = document.rfind("Course=\"");
+    ASSERT_NE(course, std::string::npos);
+    document[course + 8] = ':';
+    std::vector<std::thread::id> threads;
+    SetDebugSink([&threads](std::string_view) { threads.push_back(std::this_thread::get_id()); });
+    const MVNPtr<IMission> read = ReadMission(document);
+    SetDebugSink({});
+    EXPECT_FALSE(read);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
 }
 
 }  // namespace
