@@ -353,7 +353,6 @@ bool CCountry::OnDestroyed(IShared*)
 
 bool CCountry::NotifyRemoved()
 {
-    const MVNPtr<ICountry> self(this);
     bool told = false;
     FirstException failure;
     failure.Run([&] { told = ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved(); });

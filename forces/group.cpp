@@ -361,7 +361,6 @@ bool CGroup::AllSubGroupsDestroyed()
 
 bool CGroup::NotifyRemoved()
 {
-    const MVNPtr<IGroup> self(this);
     bool told = false;
     FirstException failure;
     failure.Run([&] { told = ILifeEventsNotificatorImpl<CGroup>::NotifyRemoved(); });

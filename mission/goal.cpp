@@ -208,7 +208,6 @@ void CVictoryCondition::DropTarget()
 
 bool CVictoryCondition::NotifyRemoved()
 {
-    const MVNPtr<IVictoryCondition> self(this);
     bool notified = false;
     FirstException failure;
     failure.Run([&] { notified = ILifeEventsNotificatorImpl<CVictoryCondition>::NotifyRemoved(); });

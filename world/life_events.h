@@ -55,9 +55,9 @@ private:
 
     // Delivered to a snapshot taken in subscription order: handlers may
     // subscribe or unsubscribe during the walk, and the snapshot's references
-    // keep every subscriber of this walk alive until it ends, as the sender's
-    // keeps the sender. A handler that throws (a host's) keeps no later one
-    // from hearing: its exception passes on after the walk.
+    // keep every subscriber of this walk alive until it ends. A handler that
+    // throws (a host's) keeps no later one from hearing: its exception passes
+    // on after the walk.
     bool Notify(bool (ILifeEventsSubscriber::*handler)(IShared*))
     {
         const MVNPtr<ILifeEventsSubscribers> list = Subscribers();
@@ -68,10 +68,10 @@ private:
         snapshot.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 1; i <= count; ++i)
             snapshot.push_back(list->GetItem(i));
-        const MVNPtr<IShared> sender(static_cast<T*>(this));
+        IShared* sender = static_cast<T*>(this);
         FirstException failure;
         for (const MVNPtr<ILifeEventsSubscriber>& subscriber : snapshot)
-            failure.Run([&] { ((*subscriber).*handler)(sender.get()); });
+            failure.Run([&] { ((*subscriber).*handler)(sender); });
         failure.Rethrow();
         return true;
     }

@@ -123,21 +123,36 @@ TEST_F(HostCallbacksTest, AScoreEventThatThrowsLeavesScoreAndKillsAgreeing)
     player->SetUnit(nullptr);
 }
 
-// The host reports through a pointer it does not hold; the player, and so
-// the statistics, go with the plane's reference in the first event.
-TEST_F(HostCallbacksTest, AFlightsEndOutlivesTheHostLettingGoOfThePlayer)
+// The host reports through a pointer it does not hold and unbinds the
+// player on the first event, the plane holding the player's last reference:
+// the statistics go with the player once that event is over, not during the
+// report.
+TEST_F(HostCallbacksTest, AReportOutlivesTheHostLettingGoOfThePlayer)
 {
-    const MVNPtr<IUnit> own = Unit(*SubGroup(*Group(*Country(*mission->GetRedCoalition(), kArvenia))));
-    MVNPtr<INetPlayer>(GetWorld()->CreateNetPlayer())->SetUnit(own.get());
-    IStatistics* statistics = MVNPtr<IPlane>(own)->NetPlayer->GetStatistics().get();
-    std::vector<std::int32_t> codes;
-    g_onPlayerEvent = [&](IShared* player, std::int32_t code) {
-        codes.push_back(code);
-        dynamic_cast<INetPlayer*>(player)->SetUnit(nullptr);
+    const MVNPtr<ISubGroup> flight = SubGroup(*Group(*Country(*mission->GetRedCoalition(), kArvenia)));
+    const MVNPtr<IUnit> own = Unit(*flight);
+    const MVNPtr<IPlane> wingman(Unit(*flight));
+    const struct Case {
+        const char* name;
+        std::function<bool(IStatistics&)> report;
+        std::int32_t firstCode;
+    } cases[] = {
+        {"crash", [](IStatistics& s) { return s.ReportCrash(); }, 1},
+        {"friendly kill", [&](IStatistics& s) { return s.ReportPlaneKill(wingman.get(), "cannon"); }, 32},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MVNPtr<INetPlayer>(GetWorld()->CreateNetPlayer())->SetUnit(own.get());
+        IStatistics* statistics = MVNPtr<IPlane>(own)->NetPlayer->GetStatistics().get();
+        std::vector<std::int32_t> codes;
+        g_onPlayerEvent = [&](IShared* player, std::int32_t code) {
+            codes.push_back(code);
+            dynamic_cast<INetPlayer*>(player)->SetUnit(nullptr);
+        };
 
-    EXPECT_TRUE(statistics->ReportCrash());
-    EXPECT_EQ(codes, std::vector<std::int32_t>{1});
+        EXPECT_TRUE(c.report(*statistics));
+        EXPECT_EQ(codes, std::vector<std::int32_t>{c.firstCode});
+    }
 }
 
 // The sink replaces itself while it runs, during a load that meets a number
