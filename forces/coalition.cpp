@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/concrete_collections.h"
+#include "core/first_exception.h"
 #include "forces/country.h"
 #include "forces/target_table.h"
 
@@ -118,13 +119,15 @@ bool CCoalition::AddCountry(ICountry* country)
         return false;
     const MVNPtr<ICountry> hold(country);
     auto* own = dynamic_cast<CCountry*>(country);
+    FirstException failure;
     if (own)
-        own->LeaveOtherMission(registry_.get());
+        failure.Run([&] { own->LeaveOtherMission(registry_.get()); });
     country->SetRuntimeBossInfo(registry_.get());
     country->Bosses = bosses;
     if (own)
         own->BindGroups();
     Countries->Add(country);
+    failure.Rethrow();
     return true;
 }
 

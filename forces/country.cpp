@@ -232,12 +232,14 @@ bool CCountry::AddGroup(std::string categoryCLSID, IGroup* group)
     if (!bosses)
         return false;
     const MVNPtr<IGroup> hold(group);
+    FirstException failure;
     if (auto* own = dynamic_cast<CGroup*>(group))
-        own->LeaveOtherMission(registry_.get());
+        failure.Run([&] { own->LeaveOtherMission(registry_.get()); });
     init->GroupLogic = logic;
     init->SetCategory(category.get());
     Adopt(*group, bosses.get());
     GetGroupsOfCategory(std::move(categoryCLSID))->Add(group);
+    failure.Rethrow();
     return true;
 }
 
@@ -259,16 +261,18 @@ void CCountry::LeaveOtherMission(IRuntimeBossInfo* registry)
         return;
     if (const MVNPtr<ICoalition> coalition = Bosses ? Bosses->GetCoalition() : MVNPtr<ICoalition>())
         coalition->Countries->Remove(this);
-    ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved();
+    FirstException failure;
+    failure.Run([this] { ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved(); });
     for (const MVNPtr<IGroup>& group : AllGroups()) {
         const MVNPtr<ILifeEventsNotificator> notificator(group);
         if (notificator)
             notificator->Unsubscribe(this);
         if (auto* own = dynamic_cast<CGroup*>(group.get()))
-            own->LeaveOtherMission(registry);
+            failure.Run([&] { own->LeaveOtherMission(registry); });
         else if (notificator)
-            notificator->NotifyRemoved();
+            failure.Run([&] { notificator->NotifyRemoved(); });
     }
+    failure.Rethrow();
 }
 
 void CCountry::BindGroups()

@@ -222,10 +222,12 @@ bool CGroup::AddSubGroup(ISubGroup* subGroup)
     if (!bosses)
         return false;
     const MVNPtr<ISubGroup> hold(subGroup);
+    FirstException failure;
     if (auto* own = dynamic_cast<CSubGroup*>(subGroup))
-        own->LeaveOtherMission(registry_.get());
+        failure.Run([&] { own->LeaveOtherMission(registry_.get()); });
     Adopt(*subGroup, bosses.get());
     subGroups_->Add(subGroup);
+    failure.Rethrow();
     return true;
 }
 
@@ -262,7 +264,8 @@ void CGroup::LeaveOtherMission(IRuntimeBossInfo* registry)
 {
     if (!registry_ || registry_ == MVNPtr<IRuntimeBossInfo>(registry))
         return;
-    NotifyRemoved();
+    FirstException failure;
+    failure.Run([this] { NotifyRemoved(); });
     if (route_->GetDeparture()) {
         route_->SetDeparture(nullptr);
         forgotDeparture_ = route_->ForgetEndObject(route_->GetDeparture().get());
@@ -271,6 +274,7 @@ void CGroup::LeaveOtherMission(IRuntimeBossInfo* registry)
         route_->SetArrival(nullptr);
         forgotArrival_ = route_->ForgetEndObject(route_->GetArrival().get());
     }
+    failure.Rethrow();
 }
 
 bool CGroup::CheckTargets()

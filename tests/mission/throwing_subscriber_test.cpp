@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "persistence/mission_persistor.h"
 #include "support/files.h"
@@ -106,6 +107,12 @@ protected:
                  << (subGroup->Bosses && subGroup->Bosses->GetGroup() ? subGroup->Bosses->GetGroup()->Name : "-")
                  << '\n';
         }
+        const MVNPtr<ICountry> country = s.strike->Bosses ? s.strike->Bosses->GetCountry() : MVNPtr<ICountry>();
+        bool listed = false;
+        for (std::int32_t i = 1; country && i <= country->GetGroups(1)->GetCount(); ++i)
+            listed = listed || country->GetGroups(1)->GetItem(i) == s.strike;
+        seen << "Strike's country " << (country ? country->Specification->Name : "-") << ", listed there " << listed
+             << '\n';
         seen << "groups of Arvenia " << s.arvenia->GetGroups(1)->GetCount() << ", attackers of the targets "
              << s.target->GetTargetObjects()->GetCount() << ' ' << s.banditTarget->GetTargetObjects()->GetCount()
              << '\n';
@@ -129,6 +136,7 @@ protected:
 TEST_F(ThrowingSubscriberTest, TheLibraryFinishesItsReactionsAndThenPassesTheException)
 {
     using Event = HostSubscriber::Event;
+    MVNPtr<IMission> elsewhere;
     const struct Case {
         const char* name;
         std::function<IShared*(const Scene&)> heard;
@@ -151,6 +159,14 @@ TEST_F(ThrowingSubscriberTest, TheLibraryFinishesItsReactionsAndThenPassesTheExc
          Event::kRemoved,
          [](const Scene& s) {
              s.mission->TransferGroup(s.strike.get(), Country(*s.mission->GetRedCoalition(), kMiravel).get());
+         },
+         nullptr},
+        {"a group's removal as it moves to another mission", [](const Scene& s) { return s.strike.Identity(); },
+         Event::kRemoved,
+         [&elsewhere](const Scene& s) {
+             elsewhere = MakeInstance<CMission>();
+             Country(*elsewhere->GetRedCoalition(), kArvenia)
+                 ->AddGroup(CategoryClsid(CategoryKind::Planes), s.strike.get());
          },
          nullptr},
         {"a unit's destruction", [](const Scene& s) { return s.bandit.Identity(); }, Event::kDestroyed,
@@ -180,6 +196,8 @@ TEST_F(ThrowingSubscriberTest, TheLibraryFinishesItsReactionsAndThenPassesTheExc
                 c.then(scene);
             observed[throws] = Observe(scene);
             scene.mission->Clear();
+            if (elsewhere)
+                std::exchange(elsewhere, nullptr)->Clear();
         }
         EXPECT_EQ(observed[true], observed[false]);
     }
