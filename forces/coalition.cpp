@@ -95,12 +95,14 @@ bool CCoalition::Clear()
     for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
         leaving.push_back(Countries->GetItem(i));
     Countries->Clear();
+    FirstException failure;
     for (const MVNPtr<ICountry>& country : leaving)
         if (const MVNPtr<ILifeEventsNotificator> notificator = country)
-            notificator->NotifyRemoved();
+            failure.Run([&] { notificator->NotifyRemoved(); });
     IdentityMap<IWorldObject, ITargetInfo> targets;
     std::swap(targets, targets_);
     targets.clear();
+    failure.Rethrow();
     return true;
 }
 

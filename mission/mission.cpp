@@ -214,9 +214,9 @@ bool CMission::Clear()
 {
     // Only the text attributes: object attributes are not the mission's content.
     ClearTextAttributes();
-    red_->Clear();
-    blue_->Clear();
     FirstException failure;
+    failure.Run([this] { red_->Clear(); });
+    failure.Run([this] { blue_->Clear(); });
     failure.Run([this] { MissionGoal->ReleaseConditions(); });
     Title.clear();
     Description.clear();

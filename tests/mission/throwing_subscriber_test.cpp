@@ -175,6 +175,8 @@ TEST_F(ThrowingSubscriberTest, TheLibraryFinishesItsReactionsAndThenPassesTheExc
          [](const Scene& s) { MVNPtr<ILifeEventsNotificator>(s.bandit)->NotifyDestroyed(); }, nullptr},
         {"a target's removal as the last attacker lets go", [](const Scene& s) { return s.target.Identity(); },
          Event::kRemoved, [](const Scene& s) { s.flight->ClearTargetInfos(s.point.get()); }, nullptr},
+        {"a group's removal as the mission is cleared", [](const Scene& s) { return s.strike.Identity(); },
+         Event::kRemoved, [](const Scene& s) { s.mission->Clear(); }, nullptr},
         {"a condition's removal as the mission is cleared",
          [](const Scene& s) { return s.mission->MissionGoal->GetVictoryConditions()->GetItem(1).Identity(); },
          Event::kRemoved, [](const Scene& s) { s.mission->Clear(); }, nullptr},
