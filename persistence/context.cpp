@@ -1,6 +1,7 @@
 #include "persistence/context.h"
 
 #include "forces/subgroup.h"
+#include "persistence/mission_persistor.h"
 #include "persistence/unit_rows.h"
 #include "platform/compound_file.h"
 #include "platform/memory_stream.h"
@@ -9,28 +10,6 @@
 #include "xml/element_walk.h"
 
 namespace mervane {
-
-namespace {
-
-bool CopyAll(Stream& from, std::string& bytes)
-{
-    std::uint64_t size = 0;
-    if (!from.GetSize(&size) || !from.Seek(0, SeekOrigin::Begin, nullptr))
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    while (true) {
-        std::size_t read = 0;
-        if (!from.Read(buffer, sizeof buffer, &read))
-            return false;
-        if (read == 0)
-            break;
-        bytes.append(buffer, read);
-    }
-    return bytes.size() == size;
-}
-
-}  // namespace
 
 CPersistenceContext::CPersistenceContext(CompoundElement* storage, XMLparser& parser, const XMLnode& root,
                                          IRuntimeBossInfo* missionRegistry, ICampaignBossInfo* bossInfo)
@@ -213,8 +192,10 @@ bool CPersistenceContext::WriteStreamOnce(Stream* stream, std::uint32_t& id)
     }
     if (!storage_)
         return false;
+    std::uint64_t size = 0;
     std::string bytes;
-    if (!CopyAll(*stream, bytes))
+    if (!stream->GetSize(&size) || !stream->Seek(0, SeekOrigin::Begin, nullptr) || !ReadRest(*stream, bytes) ||
+        bytes.size() != size)
         return false;
     const std::uint32_t newId = ++lastStreamId_;
     storage_->Put(CompoundElement::Stream(std::to_string(newId), std::move(bytes)));

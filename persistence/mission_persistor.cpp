@@ -1,5 +1,7 @@
 #include "persistence/mission_persistor.h"
 
+#include <algorithm>
+
 #include "mervane/platform/com_error.h"
 #include "persistence/context.h"
 #include "platform/compound_file.h"
@@ -60,18 +62,24 @@ const char* RootAttributeOf(int kind)
 
 }  // namespace
 
+// Reads into the string itself rather than through a block on the stack:
+// the host's thread may have little stack.
 bool ReadRest(Stream& stream, std::string& bytes)
 {
     bytes.clear();
-    char buffer[65536];
+    std::size_t used = 0;
     while (true) {
+        if (used == bytes.size())
+            bytes.resize(std::max(2 * used, std::size_t{1} << 16));
         std::size_t read = 0;
-        if (!stream.Read(buffer, sizeof buffer, &read))
+        if (!stream.Read(bytes.data() + used, bytes.size() - used, &read))
             return false;
         if (read == 0)
-            return true;
-        bytes.append(buffer, read);
+            break;
+        used += std::min(read, bytes.size() - used);
     }
+    bytes.resize(used);
+    return true;
 }
 
 bool WriteAll(Stream& stream, const std::string& bytes)

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <random>
 #include <utility>
 
 namespace mervane {
@@ -134,37 +134,27 @@ private:
             return Errno();
         if (S_ISDIR(info.st_mode))
             return EISDIR;
-        // A regular file is read at its size; a pipe, or what a growing file
-        // gained, block by block.
-        std::size_t used = 0;
+        // A regular file is read at its size, with a byte to spare to see its
+        // end; a pipe, or what a growing file gained, into room that doubles.
         if (S_ISREG(info.st_mode) && info.st_size > 0) {
             if (static_cast<std::uintmax_t>(info.st_size) > limit)
                 return EFBIG;
-            bytes = ByteBuffer(static_cast<std::size_t>(info.st_size));
-            while (used < bytes.size()) {
-                ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    return Errno();
-                if (n == 0)
-                    break;
-                used += static_cast<std::size_t>(n);
-            }
-            bytes.Shrink(used);
+            bytes.Reserve(static_cast<std::size_t>(info.st_size) + 1);
         }
-        char block[65536];
         for (;;) {
-            ssize_t n = ::read(fd, block, sizeof block);
+            if (bytes.Room() == 0)
+                bytes.Reserve(std::size_t{1} << 16);
+            const std::size_t left = limit - bytes.size();
+            ssize_t n = ::read(fd, bytes.End(), left < bytes.Room() ? left + 1 : bytes.Room());
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 return Errno();
             if (n == 0)
                 break;
-            if (static_cast<std::size_t>(n) > limit - bytes.size())
+            if (static_cast<std::size_t>(n) > left)
                 return EFBIG;
-            bytes.Append(block, static_cast<std::size_t>(n));
+            bytes.Grow(static_cast<std::size_t>(n));
         }
         return 0;
     }
@@ -190,7 +180,11 @@ std::string BaseOf(const std::string& path)
 std::string TemporaryName(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 random{std::random_device{}()};
+    // From the kernel: a generator of the standard library would need a
+    // large state per thread, or a large frame to seed it.
+    std::uint32_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+        random = 0;
     std::size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     name += '.';
@@ -200,7 +194,7 @@ std::string TemporaryName(const std::string& path)
     name += '-';
     name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
     name += '-';
-    name += std::to_string(random() & 0xffffff);
+    name += std::to_string(random & 0xffffff);
     name += ".tmp";
     return name;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mervane/interfaces.h"
+#include "support/small_stack.h"
 
 namespace mervane {
 namespace {
@@ -100,6 +101,28 @@ TEST_F(HostLimitsTest, ATitleThatIsNotUtf8IsNotSavedAndTheOldFileStays)
         EXPECT_FALSE(serializer->SaveMission(File("new.mis"), mission.get()));
         EXPECT_EQ(::access(File("new.mis").c_str(), F_OK), -1);
     }
+}
+
+// A job system's worker or a fiber has a small stack, and the library's
+// thread-local storage comes out of it too: a load, a save and a load of the
+// copy fit in 64 KiB.
+TEST_F(HostLimitsTest, ARoundTripFitsOnASmallThreadStack)
+{
+    const MVNPtr<IMissionFileSerializer> serializer = application->GetMissionFileSerializer();
+    const std::string copy = File("small.mis");
+    MVNPtr<IMission> mission;
+    MVNPtr<IMission> reloaded;
+    bool saved = false;
+    ASSERT_TRUE(testing::RunOnSmallStack([&] {
+        mission = serializer->LoadMission(kSamples + "/small.mis");
+        saved = mission && serializer->SaveMission(copy, mission.get());
+        reloaded = serializer->LoadMission(copy);
+    }));
+    ASSERT_TRUE(mission);
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->Title, mission->Title);
+    EXPECT_EQ(reloaded->GetRedCoalition()->Countries->GetCount(), mission->GetRedCoalition()->Countries->GetCount());
 }
 
 // Threads of the process, as the kernel lists them.

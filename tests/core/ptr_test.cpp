@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -258,6 +261,41 @@ TEST(PtrTest, RepeatedCastsAnswerAsDynamicCast)
             EXPECT_EQ(MVNPtr<IRight>::Cast(left), dynamic_cast<IRight*>(left));
     }
     EXPECT_EQ(MVNPtr<IRight>::Cast(static_cast<IShared*>(&zoo.leftOnly)), nullptr);
+}
+
+// Interfaces further apart than the remembered offsets reach.
+TEST(PtrTest, CastsAcrossLargeObjectsAnswerAsDynamicCast)
+{
+    const auto near = std::make_unique<Layout<100000>>();
+    const auto far = std::make_unique<Reversed<400000>>();
+    const std::vector<IShared*> all{near.get(), far.get()};
+    for (int round = 0; round < 3; ++round) {
+        ExpectCastsAsDynamicCast<ILeft>(all);
+        ExpectCastsAsDynamicCast<IRight>(all);
+    }
+}
+
+// Threads share the remembered casts, and each reads an answer whole.
+TEST(PtrTest, CastsOnSeveralThreadsAnswerAsDynamicCast)
+{
+    Zoo<1, 8, 16, 24, 40, 64, 72, 100, 128, 200> zoo;
+    const std::vector<IShared*> all = zoo.All();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 2000; ++round) {
+                for (IShared* object : all) {
+                    if (MVNPtr<IRight>::Cast(object) != dynamic_cast<IRight*>(object) ||
+                        MVNPtr<ILeft>::Cast(object) != dynamic_cast<ILeft*>(object))
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mission/campaign.h"
 #include "mervane/platform/debug_output.h"
 #include "persistence/persistence_fixture.h"
+#include "support/small_stack.h"
 
 namespace mervane::testing {
 namespace {
@@ -85,6 +86,23 @@ TEST_F(DeepChainTest, AChainOfGroupsSavesAndLoadsBackToTheSameDocument)
     ASSERT_NE(course, std::string::npos);
     damaged[course + 8] = ':';
     EXPECT_FALSE(ReadMission(damaged));
+}
+
+// From a host thread with a small stack the walk goes on on the helper
+// thread's large one.
+TEST_F(DeepChainTest, AChainOfGroupsSavesAndLoadsFromASmallThreadStack)
+{
+    BuildChain(*mission);
+    const std::string file = Path("chain.mis");
+    bool saved = false;
+    MVNPtr<IMission> loaded;
+    ASSERT_TRUE(RunOnSmallStack([&] {
+        saved = persistor->SaveMission(file, mission.get());
+        loaded = persistor->LoadMission(file);
+    }));
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(GroupCount(*loaded), kGroups);
 }
 
 TEST_F(DeepChainTest, AChainOfGroupsInsideACampaignSavesAndLoadsBack)

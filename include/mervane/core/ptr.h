@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,36 +19,53 @@ struct AdoptRef {
 };
 inline constexpr AdoptRef adopt{};
 
-// dynamic_cast<T*>(p) for a non-null p, remembered per thread by the vtable
-// of p's class. Under the Itanium C++ ABI (GCC and Clang) the vtable pointer
-// at the start of every polymorphic subobject tells the complete class and
-// where in it the subobject sits (construction vtables are separate
-// tables), so the cast from it always moves the pointer by the same offset
-// or always fails. The deep interface hierarchies with IShared as a virtual
-// base make the full search cost thousands of instructions.
+// The answers of RememberedCast are kept in one atomic word per slot: the
+// vtable's address (below 2^48, as user space is on 64-bit Linux) over 16
+// bits of answer, 0 for a cast that fails and otherwise 0x8000 plus the
+// offset in steps of 8 bytes. A cast that does not fit is not remembered.
+inline constexpr std::uint64_t kCastAnswerBias = 0x8000;
+
+// The full search of RememberedCast, remembered in `slot` when it fits; out
+// of line, so that what is remembered is read inline.
+template <class T, class U>
+[[gnu::noinline]] T* CastAndRemember(U* p, std::uintptr_t vtable, std::atomic<std::uint64_t>& slot) noexcept
+{
+    T* converted = dynamic_cast<T*>(p);
+    const std::ptrdiff_t offset = converted ? reinterpret_cast<char*>(converted) - reinterpret_cast<char*>(p) : 0;
+    const std::ptrdiff_t steps = offset / 8;
+    if (std::uint64_t{vtable} >> 48 == 0 && offset % 8 == 0 && steps > -std::ptrdiff_t{kCastAnswerBias} &&
+        steps < std::ptrdiff_t{kCastAnswerBias}) {
+        const std::uint64_t answer = converted ? static_cast<std::uint64_t>(steps) + kCastAnswerBias : 0;
+        slot.store(std::uint64_t{vtable} << 16 | answer, std::memory_order_relaxed);
+    }
+    return converted;
+}
+
+// dynamic_cast<T*>(p) for a non-null p, remembered by the vtable of p's
+// class. Under the Itanium C++ ABI (GCC and Clang) the vtable pointer at the
+// start of every polymorphic subobject tells the complete class and where in
+// it the subobject sits (construction vtables are separate tables), so the
+// cast from it always moves the pointer by the same offset or always fails.
+// The deep interface hierarchies with IShared as a virtual base make the full
+// search cost thousands of instructions. The memo is shared by all threads:
+// static thread-local storage would come out of every thread's stack, for
+// each pair of types.
 template <class T, class U>
 T* RememberedCast(U* p) noexcept
 {
 #if defined(__GXX_ABI_VERSION)
-    struct Entry {
-        const void* vtable = nullptr;
-        std::ptrdiff_t offset = 0;
-        bool found = false;
-    };
-    static thread_local Entry memo[16];
-    const void* vtable = nullptr;
+    static std::atomic<std::uint64_t> memo[16];
+    std::uintptr_t vtable = 0;
     std::memcpy(&vtable, static_cast<const void*>(p), sizeof vtable);
-    Entry& entry = memo[(reinterpret_cast<std::uintptr_t>(vtable) * std::uint64_t{0x9E3779B97F4A7C15}) >> 60];
-    if (entry.vtable == vtable) {
-        if (!entry.found)
-            return nullptr;
-        return static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(p) + entry.offset));
-    }
-    T* converted = dynamic_cast<T*>(p);
-    entry.vtable = vtable;
-    entry.found = converted != nullptr;
-    entry.offset = converted ? reinterpret_cast<char*>(converted) - reinterpret_cast<char*>(p) : 0;
-    return converted;
+    std::atomic<std::uint64_t>& slot = memo[(std::uint64_t{vtable} * 0x9E3779B97F4A7C15) >> 60];
+    const std::uint64_t word = slot.load(std::memory_order_relaxed);
+    if (word >> 16 != vtable)
+        return CastAndRemember<T>(p, vtable, slot);
+    const std::uint64_t answer = word & 0xffff;
+    if (answer == 0)
+        return nullptr;
+    const auto offset = static_cast<std::ptrdiff_t>(answer - kCastAnswerBias) * 8;
+    return static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(p) + offset));
 #else
     return dynamic_cast<T*>(p);
 #endif
