@@ -1,6 +1,6 @@
 #include "forces/target_table.h"
 
-#include "forces/target_creation.h"
+#include "forces/target.h"
 
 namespace mervane {
 
@@ -32,7 +32,7 @@ MVNPtr<ITargetInfo> TargetFor(IdentityMap<IWorldObject, ITargetInfo>& table, IWo
     const auto found = table.find(IdentityOf(object));
     if (found != table.end())
         return found->second;
-    MVNPtr<ITargetInfo> made(CreateTargetInfo(), adopt);
+    MVNPtr<ITargetInfo> made = MakeInstance<CTarget>();
     made->SetRuntimeBossInfo(registry);
     made->SetWorldObject(object);
     table.insert_or_assign(MVNPtr<IWorldObject>(object), made);

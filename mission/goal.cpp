@@ -14,99 +14,10 @@ constexpr std::int32_t kUndecided = 0;
 constexpr std::int32_t kFailed = 1;
 constexpr std::int32_t kAchieved = 2;
 constexpr std::int32_t kPartlyAchieved = 3;
-// Destroying the object of such a target achieves its condition.
-constexpr std::int32_t kDestroyAction = 1;
-constexpr std::int32_t kProtectAction = 2;
 
 }  // namespace
 
 CVictoryConditions::~CVictoryConditions() = default;
-
-// Targets
-
-CTarget::CTarget()
-{
-    Priority = 2;
-    Action = kDestroyAction;
-}
-
-CTarget::~CTarget() = default;
-
-MVNPtr<IWorldObjects> CTarget::GetTargetObjects()
-{
-    if (!registry_)
-        return {};
-    return registry_->GetTargetObjects(this);
-}
-
-MVNPtr<IWorldObject> CTarget::GetWorldObject()
-{
-    return Target;
-}
-
-void CTarget::SetWorldObject(IWorldObject* object)
-{
-    if (!object || !registry_)
-        return;
-    if (const MVNPtr<ILifeEventsNotificator> old = Target)
-        old->Unsubscribe(this);
-    const MVNPtr<IMissionElementService> element(object);
-    if (!element)
-        return;
-    element->SetRuntimeBossInfo(registry_.get());
-    Target = object;
-    if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(object))
-        notificator->Subscribe(this);
-}
-
-bool CTarget::RemoveTargetObject(IWorldObject* object)
-{
-    const MVNPtr<IWorldObjects> list = GetTargetObjects();
-    if (!list)
-        return false;
-    list->Remove(object);
-    return true;
-}
-
-bool CTarget::AddTargetObject(IWorldObject* object)
-{
-    const MVNPtr<IWorldObjects> list = GetTargetObjects();
-    if (!list)
-        return false;
-    list->Add(object);
-    return true;
-}
-
-bool CTarget::IsOwnObject(IShared* sender) const
-{
-    return Target && sender && MVNPtr<IWorldObject>(sender) == Target;
-}
-
-bool CTarget::OnDamaged(IShared* sender)
-{
-    if (IsOwnObject(sender))
-        NotifyDamaged();
-    return true;
-}
-
-bool CTarget::OnRemoved(IShared* sender)
-{
-    if (!IsOwnObject(sender))
-        return true;
-    // The object leaves the mission: nothing of it may reach this target again.
-    if (const MVNPtr<ILifeEventsNotificator> old = Target)
-        old->Unsubscribe(this);
-    Target = nullptr;
-    NotifyRemoved();
-    return true;
-}
-
-bool CTarget::OnDestroyed(IShared* sender)
-{
-    if (IsOwnObject(sender))
-        NotifyDestroyed();
-    return true;
-}
 
 // Victory conditions
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "forces/identity.h"
+#include "forces/target.h"
 #include "world/element_mixins.h"
 #include "world/life_events.h"
 #include "mervane/interfaces.h"
@@ -13,29 +14,6 @@ namespace mervane {
 class CVictoryConditions : public IVictoryConditions {
 public:
     ~CVictoryConditions() override;
-};
-
-// Stands for one world object of the mission and passes its life events on
-// to the conditions that watch it. The world object is the public Target.
-class CTarget : public IMissionElementServiceImpl<ITargetInfo>,
-                public ILifeEventsNotificatorImpl<CTarget>,
-                public ILifeEventsSubscriberImpl<CTarget> {
-public:
-    CTarget();
-    ~CTarget() override;
-
-    MVNPtr<IWorldObjects> GetTargetObjects() override;
-    MVNPtr<IWorldObject> GetWorldObject() override;
-    void SetWorldObject(IWorldObject* object) override;
-    bool RemoveTargetObject(IWorldObject* object) override;
-    bool AddTargetObject(IWorldObject* object) override;
-
-    bool OnDamaged(IShared* sender) override;
-    bool OnRemoved(IShared* sender) override;
-    bool OnDestroyed(IShared* sender) override;
-
-private:
-    bool IsOwnObject(IShared* sender) const;
 };
 
 class CVictoryCondition : public IVictoryCondition,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "forces/target_creation.h"
+#include "forces/target.h"
 #include "handbook/service.h"
 #include "persistence/kind_tables.h"
 #include "persistence/row_support.h"
@@ -205,7 +205,7 @@ bool WriteTargetInfo(CPersistenceContext& context, ITargetInfo& target, std::uin
 
 MVNPtr<ITargetInfo> CreateTarget(CPersistenceContext& context, std::uint32_t)
 {
-    MVNPtr<ITargetInfo> target(CreateTargetInfo(), adopt);
+    MVNPtr<ITargetInfo> target = MakeInstance<CTarget>();
     if (target)
         target->SetRuntimeBossInfo(context.MissionRegistry());
     return target;
