@@ -126,11 +126,16 @@ public:
     MVNPtr<ITargetInfo> Find(IWorldObject* target) override;
 };
 
+// The library's own code may ask whether it holds a unit, and how often it
+// has changed.
 class CUnits : public IUnits {
 public:
     ~CUnits() override;
 
     bool InsertAt(std::int32_t index, IUnit* unit) override;
+
+    using IUnits::Changes;
+    using IUnits::Holds;
 };
 
 class CSubGroups : public ISubGroups {

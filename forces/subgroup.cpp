@@ -420,12 +420,7 @@ bool CSubGroup::HasTargetFor(IWorldObject* object)
 
 bool CSubGroup::ContainsUnit(IUnit* unit)
 {
-    if (!unit)
-        return false;
-    for (std::int32_t i = 1; i <= units_->GetCount(); ++i)
-        if (units_->GetItem(i).Identity() == static_cast<IShared*>(unit))
-            return true;
-    return false;
+    return unit && units_->Holds(unit);
 }
 
 bool CSubGroup::SetUnitDead(IUnit* unit)
@@ -477,6 +472,9 @@ bool CSubGroup::AddUnit(IUnit* unit)
 
 bool CSubGroup::PruneTargetWeaponCategories()
 {
+    // Without any entry there is nothing to look for among the payloads.
+    if (weaponCategories_.empty())
+        return true;
     const MVNPtr<ICategories> carried = GetCategories();
     std::vector<MVNPtr<ITargetInfo>> stale;
     for (const auto& [target, category] : weaponCategories_)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 
+#include "core/concrete_collections.h"
 #include "forces/identity.h"
 #include "world/element_mixins.h"
 #include "world/life_events.h"
@@ -100,7 +101,7 @@ private:
     void LetGoOfTarget(ITargetInfo* target, IGroup* group);
     void ForgetWeapon(ITargetInfo* target);
 
-    MVNPtr<IUnits> units_;
+    MVNPtr<CUnits> units_;
     MVNPtr<ITask> task_;
     IdentityMap<IRoutePoint, ITargetInfos> routePointTargets_;
     IdentityMap<ITargetInfo, ICategory> weaponCategories_;

@@ -30,6 +30,7 @@ public:
             EntryList<T> copy = other.items_;
             items_.swap(copy);
             repeats_ = other.repeats_;
+            ++changes_;
             RebuildIndex();
             ReleaseInOrder(copy);
         }
@@ -69,9 +70,11 @@ public:
         if (repeats_ == 0)
             items_.erase(items_.Find(id));
         else
-            repeats_ -= items_.erase_if([id](const MVNPtr<T>& entry) { return entry.Identity() == id; }) - 1;
+            repeats_ -= static_cast<std::uint32_t>(
+                items_.erase_if([id](const MVNPtr<T>& entry) { return entry.Identity() == id; }) - 1);
         if (indexed_)
             index_.Erase(id);
+        ++changes_;
         return true;
     }
 
@@ -84,7 +87,7 @@ public:
         if (indexed_)
             AppendIndexed(std::move(hold));
         else if (!Holds(hold.Identity()))
-            InsertEntry(items_.size(), std::move(hold));
+            Insert(items_.size(), std::move(hold), false);
         return true;
     }
 
@@ -100,6 +103,10 @@ public:
 protected:
     std::span<const MVNPtr<T>> Entries() const noexcept { return items_.View(); }
 
+    // Grows with every change of the entries, so that what is worked out
+    // from them can tell whether it still holds.
+    std::uint64_t Changes() const noexcept { return changes_; }
+
     bool Holds(const IShared* id) const
     {
         if (indexed_)
@@ -110,11 +117,8 @@ protected:
     // Inserts before `position` (at most the count), without a duplicate check.
     void InsertEntry(std::size_t position, MVNPtr<T> item)
     {
-        const IShared* id = item.Identity();
-        const bool repeat = Holds(id);
-        items_.insert(position, std::move(item));
-        repeats_ += repeat;
-        NoteAdded(id);
+        const bool repeat = Holds(item.Identity());
+        Insert(position, std::move(item), repeat);
     }
 
 private:
@@ -122,6 +126,15 @@ private:
     // identities. The set is only a cache: when it cannot grow, searches
     // fall back to the list.
     static constexpr std::size_t kIndexFrom = 32;
+
+    void Insert(std::size_t position, MVNPtr<T> item, bool repeat)
+    {
+        const IShared* id = item.Identity();
+        items_.insert(position, std::move(item));
+        repeats_ += repeat;
+        ++changes_;
+        NoteAdded(id);
+    }
 
     void NoteAdded(const IShared* id) noexcept
     {
@@ -145,7 +158,7 @@ private:
         } catch (const std::bad_alloc&) {
             DropIndex();
             if (!Holds(id))
-                InsertEntry(items_.size(), std::move(item));
+                Insert(items_.size(), std::move(item), false);
             return;
         }
         if (!added)
@@ -156,6 +169,7 @@ private:
             index_.Erase(id);
             throw;
         }
+        ++changes_;
     }
 
     void RebuildIndex() noexcept
@@ -184,6 +198,7 @@ private:
         EntryList<T> unlinked;
         items_.swap(unlinked);
         repeats_ = 0;
+        ++changes_;
         DropIndex();
         ReleaseInOrder(unlinked);
     }
@@ -195,10 +210,11 @@ private:
     }
 
     EntryList<T> items_;
+    IdentitySet index_;
+    std::uint64_t changes_ = 0;
     // Entries holding an object that an earlier entry holds too (only
     // InsertEntry makes them); without any, Remove stops at the first match.
-    std::size_t repeats_ = 0;
-    IdentitySet index_;
+    std::uint32_t repeats_ = 0;
     bool indexed_ = false;
 };
 
