@@ -284,6 +284,13 @@ bool CGroup::CheckTargets()
     return true;
 }
 
+GroupBoardNumbers& CGroup::BoardNumbers()
+{
+    if (!boardNumbers_)
+        boardNumbers_ = std::make_unique<GroupBoardNumbers>();
+    return *boardNumbers_;
+}
+
 bool CGroup::AdjustRoute(IUnit* unit)
 {
     if (!unit || !GroupLogic)

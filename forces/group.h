@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
+#include "forces/board_numbers.h"
 #include "forces/identity.h"
 #include "world/element_mixins.h"
 #include "world/life_events.h"
@@ -71,6 +73,8 @@ public:
     // (a group from another mission, or one kept over a cleared mission),
     // and their units, as AddSubGroup does.
     void BindMembers();
+    // Kept from one plane joining the group to the next.
+    GroupBoardNumbers& BoardNumbers();
 
 private:
     void Adopt(ISubGroup& subGroup, ISubGroupBosses* bosses);
@@ -85,6 +89,7 @@ private:
     // points take the default task once the group is bound again.
     bool forgotDeparture_ = false;
     bool forgotArrival_ = false;
+    std::unique_ptr<GroupBoardNumbers> boardNumbers_;
 };
 
 }  // namespace mervane

@@ -1,11 +1,10 @@
 #include "forces/group_logics.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/concrete_collections.h"
 #include "core/number_conversion.h"
+#include "forces/group.h"
 #include "handbook/group_logic_registration.h"
 #include "handbook/service.h"
 #include "world/category_kinds.h"
@@ -209,18 +208,9 @@ bool CAirGroupLogic::AdjustRoute(IGroup* group, IUnit* unit)
 
     // The joining plane is already in the group, so it counts too.
     if (const MVNPtr<IPlane> joining = unit) {
-        bool any = false;
-        std::int32_t highest = 0;
-        ForEachUnit(*group, [&](IUnit& member) {
-            if (auto* plane = dynamic_cast<IPlane*>(&member)) {
-                const std::int32_t number = plane->GetBoardNum();
-                highest = any ? std::max(highest, number) : number;
-                any = true;
-            }
-        });
-        if (highest < std::numeric_limits<std::int32_t>::max())
-            ++highest;
-        joining->SetBoardNum(highest);
+        GroupBoardNumbers unremembered;
+        auto* own = dynamic_cast<CGroup*>(group);
+        (own ? own->BoardNumbers() : unremembered).NumberJoining(group->GetSubGroups().get(), *unit, *joining);
     }
 
     const MVNPtr<IRoute> route = group->GetRoute();

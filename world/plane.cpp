@@ -3,6 +3,7 @@
 #include <uuid/uuid.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <string_view>
 
@@ -51,7 +52,19 @@ std::string FreshClsid()
     return text;
 }
 
+std::atomic<std::uint64_t> boardNumberWrites{0};
+
 }  // namespace
+
+std::uint64_t BoardNumberWrites() noexcept
+{
+    return boardNumberWrites.load(std::memory_order_relaxed);
+}
+
+void CountBoardNumberWrite() noexcept
+{
+    boardNumberWrites.fetch_add(1, std::memory_order_relaxed);
+}
 
 CPlane::~CPlane() = default;
 

@@ -10,6 +10,11 @@
 
 namespace mervane {
 
+// Counts the board numbers stored into planes, any plane: what is worked out
+// from board numbers can tell whether it still holds.
+std::uint64_t BoardNumberWrites() noexcept;
+void CountBoardNumberWrite() noexcept;
+
 // IPlane and IPlaneInit both name SetFuelQuantity and SetBoardNum with
 // other results, so each interface gets its own layer that forwards to T.
 
@@ -20,6 +25,7 @@ public:
     std::int32_t SetBoardNum(std::int32_t boardNum) override
     {
         boardNum_ = boardNum;
+        CountBoardNumberWrite();
         return boardNum_;
     }
     void SetFuelQuantity(float quantity) override { static_cast<T*>(this)->ApplyFuelQuantity(quantity); }

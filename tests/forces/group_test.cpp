@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "forces/group.h"
 #include "forces/route.h"
 #include "handbook/group_logic_registration.h"
@@ -232,6 +238,98 @@ TEST_F(AirGroupTest, AJoiningPlaneTakesTheNextBoardNumber)
     Join(3);
     Join(7);
     EXPECT_EQ(Join()->GetBoardNum(), 8);
+}
+
+// The group remembers its highest board number from one joining plane to the
+// next; every other way its planes or their numbers change must show in the
+// number the next one gets: the highest among the group's planes, its own 0
+// included, plus one.
+TEST_F(AirGroupTest, TheNextBoardNumberFollowsEveryChangeOfTheGroupsPlanes)
+{
+    const auto expected = [this] {
+        std::int32_t highest = 0;
+        const MVNPtr<ISubGroups> subGroups = group->GetSubGroups();
+        for (std::int32_t i = 1; i <= subGroups->GetCount(); ++i) {
+            const MVNPtr<IUnits> units = subGroups->GetItem(i)->GetAllUnits();
+            for (std::int32_t j = 1; j <= units->GetCount(); ++j)
+                if (const MVNPtr<IPlane> plane = units->GetItem(j))
+                    highest = std::max(highest, plane->GetBoardNum());
+        }
+        return highest == std::numeric_limits<std::int32_t>::max() ? highest : highest + 1;
+    };
+    const auto loose = [this](std::int32_t boardNum) {
+        MVNPtr<IPlane> plane(specification->CreateUnit());
+        plane->SetBoardNum(boardNum);
+        return plane;
+    };
+    const auto foreign = [this](std::int32_t boardNum) {
+        const MVNPtr<ISubGroup> other = NewSubGroup(NewGroup(country.get(), CategoryKind::Planes).get());
+        MVNPtr<IPlane>(other->CreateUnit(specification.get()))->SetBoardNum(boardNum);
+        return other;
+    };
+    // Numbered before any plane joins: only the lists change below.
+    const MVNPtr<IPlane> spare[] = {loose(60), loose(70), loose(-5), loose(50)};
+    const MVNPtr<ISubGroup> elsewhere[] = {foreign(1000), foreign(2000)};
+    std::vector<MVNPtr<IPlane>> planes;
+    MVNPtr<ISubGroup> second;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"joined", [] {}},
+        {"joined again", [] {}},
+        {"the highest deleted", [&] { subGroup->DeleteUnit(planes.back().get()); }},
+        {"a number set", [&] { planes.front()->SetBoardNum(40); }},
+        {"a number set for reading", [&] { MVNPtr<IPlaneInit>(planes.front())->SetBoardNum(2); }},
+        {"removed from the list", [&] { subGroup->GetAllUnits()->Remove(planes[3].get()); }},
+        {"inserted first in the list", [&] { subGroup->GetAllUnits()->InsertAt(0, MVNPtr<IUnit>(spare[0]).get()); }},
+        {"appended to the list", [&] { subGroup->GetAllUnits()->Add(MVNPtr<IUnit>(spare[1]).get()); }},
+        {"made first by the subgroup", [&] { subGroup->CreateUnitAt(0, specification.get()); }},
+        {"a second subgroup", [&] { second = NewSubGroup(group.get()); }},
+        {"its plane numbered", [&] { MVNPtr<IPlane>(second->CreateUnit(specification.get()))->SetBoardNum(90); }},
+        {"the second subgroup deleted", [&] { group->DeleteSubGroup(second.get()); }},
+        {"a subgroup put in the list", [&] { group->GetSubGroups()->Add(elsewhere[0].get()); }},
+        {"swapped for another",
+         [&] {
+             group->GetSubGroups()->Remove(elsewhere[0].get());
+             group->GetSubGroups()->Add(elsewhere[1].get());
+         }},
+        {"taken out of the list", [&] { group->GetSubGroups()->Remove(elsewhere[1].get()); }},
+        {"the list emptied", [&] { subGroup->GetAllUnits()->Clear(); }},
+        {"below zero", [&] { subGroup->GetAllUnits()->Add(MVNPtr<IUnit>(spare[2]).get()); }},
+        {"at the top", [&] { planes.back()->SetBoardNum(std::numeric_limits<std::int32_t>::max()); }},
+        {"at the top again", [] {}},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        const std::int32_t next = expected();
+        planes.push_back(Join());
+        EXPECT_EQ(planes.back()->GetBoardNum(), next) << name;
+    }
+
+    // Asked again for a plane of the group, or one outside it.
+    subGroup->GetAllUnits()->Clear();
+    planes = {Join(), Join()};
+    planes.front()->SetBoardNum(5);
+    group->AdjustRoute(planes.front().get());
+    EXPECT_EQ(planes.front()->GetBoardNum(), 6) << "a member counts itself";
+    const MVNPtr<IPlane> outside = loose(30);
+    group->AdjustRoute(MVNPtr<IUnit>(outside).get());
+    EXPECT_EQ(outside->GetBoardNum(), 7) << "a plane outside the group does not count";
+    EXPECT_EQ(Join()->GetBoardNum(), 7) << "nor does the number it was given";
+
+    const MVNPtr<IPlane> last = Join();
+    subGroup->GetAllUnits()->InsertAt(0, MVNPtr<IUnit>(spare[3]).get());
+    group->AdjustRoute(MVNPtr<IUnit>(last).get());
+    EXPECT_EQ(last->GetBoardNum(), 51) << "the list grew by another plane than the last";
+
+    const MVNPtr<IPlane> kept = Join();
+    const MVNPtr<IPlane> dropped = Join();
+    subGroup->GetAllUnits()->Remove(MVNPtr<IUnit>(dropped).get());
+    group->AdjustRoute(MVNPtr<IUnit>(kept).get());
+    EXPECT_EQ(kept->GetBoardNum(), 53) << "the list lost its last plane";
+
+    const MVNPtr<IPlane> again = Join();
+    group->AdjustRoute(MVNPtr<IUnit>(again).get());
+    EXPECT_EQ(again->GetBoardNum(), 55);
+    EXPECT_EQ(Join()->GetBoardNum(), 56) << "a plane asked again keeps the highest number";
 }
 
 TEST_F(AirGroupTest, ALeavingPlaneFreesItsCountrysBoardNumber)
