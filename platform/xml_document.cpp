@@ -149,6 +149,46 @@ void ForEachNode(pugi::xml_node top, Visit visit)
     }
 }
 
+// A set of nodes by address, for one pass; its table is kept for the next.
+class NodeSet {
+public:
+    // Empties the set, with room for `count` nodes.
+    void Reset(std::size_t count)
+    {
+        shift_ = 60;
+        while ((std::size_t{1} << (64 - shift_)) < count * 2)
+            --shift_;
+        slots_.assign(std::size_t{1} << (64 - shift_), nullptr);
+    }
+
+    void Insert(pugi::xml_node_struct* node)
+    {
+        std::size_t i = Home(node);
+        while (slots_[i] && slots_[i] != node)
+            i = Next(i);
+        slots_[i] = node;
+    }
+
+    bool Contains(pugi::xml_node_struct* node) const
+    {
+        for (std::size_t i = Home(node); slots_[i]; i = Next(i))
+            if (slots_[i] == node)
+                return true;
+        return false;
+    }
+
+private:
+    std::size_t Home(pugi::xml_node_struct* node) const
+    {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) * std::uint64_t{0x9E3779B97F4A7C15}) >>
+                                        shift_);
+    }
+    std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+
+    std::vector<pugi::xml_node_struct*> slots_;
+    unsigned shift_ = 60;
+};
+
 }  // namespace
 
 // The nodes of one document tree, the elements taken out of it, and the
@@ -186,7 +226,9 @@ public:
         return {};
     }
 
-    // Moves the subtree out of the tree; it is freed unless referenced.
+    // Moves the subtree out of the tree; it is freed at once unless a
+    // reference lies within it. Those kept are freed together once their
+    // references have gone, whenever they have doubled in number.
     void TakeOut(pugi::xml_node node)
     {
         fresh = {};
@@ -194,7 +236,10 @@ public:
         if (node.parent() != limbo)
             limbo.append_move(node);
         ++structure;
-        FreeUnreferenced();
+        if (!Referenced(node))
+            Destroy(node);
+        else if (++removedKept >= sweepAt)
+            FreeUnreferenced();
     }
 
     // A new element, the last child of `parent` (the document itself for
@@ -296,17 +341,54 @@ public:
         return false;
     }
 
+    // Whether a reference lies within `top`, a removed element. References
+    // name elements only, so below one without child elements none can lie.
+    bool Referenced(pugi::xml_node top) const
+    {
+        const auto children = top.children();
+        const bool leaf = std::none_of(children.begin(), children.end(),
+                                       [](pugi::xml_node child) { return child.type() == pugi::node_element; });
+        for (const XmlElement* h = handles; h; h = h->next_) {
+            if (h->node_ == top.internal_object())
+                return true;
+            for (pugi::xml_node n = leaf ? pugi::xml_node() : Node(h->node_).parent(); n && n != limbo; n = n.parent())
+                if (n == top)
+                    return true;
+        }
+        return false;
+    }
+
+    // The removed element that `node` is or lies within; null for a node of
+    // the document.
+    pugi::xml_node_struct* RemovedTop(pugi::xml_node_struct* node) const
+    {
+        for (pugi::xml_node n = Node(node); n; n = n.parent())
+            if (n.parent() == limbo)
+                return n.internal_object();
+        return nullptr;
+    }
+
+    // Frees every removed element no reference lies within: one walk up from
+    // each reference finds the removed element it keeps.
     void FreeUnreferenced()
     {
+        held.clear();
+        for (const XmlElement* h = handles; h; h = h->next_)
+            if (pugi::xml_node_struct* top = RemovedTop(h->node_))
+                held.push_back(top);
+        kept.Reset(held.size());
+        for (pugi::xml_node_struct* top : held)
+            kept.Insert(top);
+        removedKept = 0;
         for (pugi::xml_node taken = limbo.first_child(); taken;) {
             pugi::xml_node next = taken.next_sibling();
-            bool referenced = false;
-            for (const XmlElement* h = handles; h && !referenced; h = h->next_)
-                referenced = IsInside(h->node_, taken);
-            if (!referenced)
+            if (kept.Contains(taken.internal_object()))
+                ++removedKept;
+            else
                 Destroy(taken);
             taken = next;
         }
+        sweepAt = std::max<std::size_t>(2 * removedKept, kFirstSweep);
     }
 
     ByteBuffer buffer;
@@ -315,6 +397,14 @@ public:
     // elements while references to them remain; never selected or saved.
     pugi::xml_node limbo;
     XmlElement* handles = nullptr;
+    // Removed elements kept for their references, as last counted, and the
+    // count at which FreeUnreferenced runs next.
+    static constexpr std::size_t kFirstSweep = 16;
+    std::size_t removedKept = 0;
+    std::size_t sweepAt = kFirstSweep;
+    // FreeUnreferenced's working space.
+    std::vector<pugi::xml_node_struct*> held;
+    NodeSet kept;
     std::uint64_t structure = 0;
     std::uint64_t attributes = 0;
     // Recently appended elements and the bits (NameBit) of every attribute

@@ -680,6 +680,45 @@ TEST(XmlDocumentTest, RemovedElementStaysUsableAsDetachedElement)
     EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R><Z/></R>)");
 }
 
+// Every removal frees what no reference keeps, among all the removed
+// elements, and only that; under AddressSanitizer a freed element that a
+// reference still named would show when read.
+TEST(XmlDocumentTest, RemovedElementsStayWhileReferencedAndNoLonger)
+{
+    // Every other element has a child.
+    std::string text = "<R>";
+    for (int i = 0; i < 60; ++i)
+        text += "<A n='" + std::to_string(i) + "'>" + (i % 2 ? "<B n='" + std::to_string(i) + "'/>" : "") + "</A>";
+    auto doc = Parse(text + "</R>");
+    const XmlElement root = doc->DocumentElement();
+    struct Kept {
+        XmlElement element;
+        const char* name;
+        std::string n;
+    };
+    std::vector<Kept> kept;
+    for (int i = 0; i < 60; ++i) {
+        XmlElement a = root.SelectFirst("A");
+        // Every third element is kept, every third child, the rest nothing.
+        if (i % 3 == 0)
+            kept.push_back({a, "A", std::to_string(i)});
+        else if (i % 3 == 1 && i % 2)
+            kept.push_back({a.SelectFirst("B"), "B", std::to_string(i)});
+        if (i == 30)
+            kept.erase(kept.begin(), kept.begin() + 8);
+        a.Remove();
+    }
+    EXPECT_EQ(doc->SaveBuffer(), R"(<?xml version="1.0" encoding="UTF-8"?><R/>)");
+    ASSERT_EQ(kept.size(), 22u);
+    for (const Kept& k : kept) {
+        EXPECT_EQ(k.element.Name(), k.name);
+        EXPECT_EQ(k.element.Attribute("n"), k.n);
+        if (k.name == std::string_view("B")) {
+            EXPECT_EQ(k.element.Parent().Name(), "A") << "a child keeps its removed parent";
+        }
+    }
+}
+
 TEST(XmlDocumentTest, ReferencesOutliveReplacedDocumentElementReloadAndTheDocument)
 {
     auto doc = Parse("<Old k='1'><Child/></Old>");
