@@ -15,6 +15,9 @@
 #include <new>
 #include <utility>
 
+#include "mervane/platform/debug_output.h"
+#include "mervane/platform/file_content.h"
+
 namespace mervane {
 
 FileSystem::~FileSystem() = default;
@@ -28,9 +31,11 @@ public:
     int ReadWhole(const std::string& path, ByteBuffer& bytes) override
     {
         bytes.clear();
+        // Without O_NONBLOCK a pipe that no one writes to would hold the
+        // open forever; what is no regular file is then refused unread.
         int fd;
         do
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return Errno();
@@ -46,15 +51,18 @@ public:
         return error;
     }
 
-    int CreateNew(const std::string& path, int mode, int* file) override
+    int CreateNew(const std::string& path, const KeptAttributes& kept, int* file) override
     {
         int fd;
         do
-            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return Errno();
-        if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        // The owner first: a change of owner clears the set-user-ID and
+        // set-group-ID bits that the mode then gives back.
+        KeepOwner(fd, kept);
+        if (kept.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(kept.mode)) != 0) {
             int error = Errno();
             ::close(fd);
             ::unlink(path.c_str());
@@ -102,7 +110,7 @@ public:
 
     int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Errno(); }
 
-    int Permissions(const std::string& path, std::string& target, int* mode) override
+    int Permissions(const std::string& path, std::string& target, KeptAttributes* kept) override
     {
         target = path;
         struct stat info {};
@@ -122,11 +130,28 @@ public:
             return EINVAL;
         if (::access(target.c_str(), W_OK) != 0)
             return Errno();
-        *mode = static_cast<int>(info.st_mode & 07777);
+        kept->mode = static_cast<int>(info.st_mode & 07777);
+        kept->owner = static_cast<long>(info.st_uid);
+        kept->group = static_cast<long>(info.st_gid);
         return 0;
     }
 
 private:
+    // Gives the new file the old one's owner and group where the process may:
+    // root gives both, another user at most a group of its own.
+    static void KeepOwner(int fd, const KeptAttributes& kept)
+    {
+        struct stat info {};
+        if ((kept.owner < 0 && kept.group < 0) || ::fstat(fd, &info) != 0)
+            return;
+        const uid_t owner = kept.owner < 0 ? info.st_uid : static_cast<uid_t>(kept.owner);
+        const gid_t group = kept.group < 0 ? info.st_gid : static_cast<gid_t>(kept.group);
+        if (owner == info.st_uid && group == info.st_gid)
+            return;
+        if (::fchown(fd, owner, group) != 0 && group != info.st_gid)
+            static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), group));
+    }
+
     static int ReadAll(int fd, ByteBuffer& bytes, std::size_t limit)
     {
         struct stat info {};
@@ -134,9 +159,12 @@ private:
             return Errno();
         if (S_ISDIR(info.st_mode))
             return EISDIR;
-        // A regular file is read at its size, with a byte to spare to see its
-        // end; a pipe, or what a growing file gained, into room that doubles.
-        if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (!S_ISREG(info.st_mode))
+            return EINVAL;
+        // A file is read at its size, with a byte to spare to see its end;
+        // what it gained meanwhile, or all of a file that shows no size (as
+        // in /proc), into room that doubles.
+        if (info.st_size > 0) {
             if (static_cast<std::uintmax_t>(info.st_size) > limit)
                 return EFBIG;
             bytes.Reserve(static_cast<std::size_t>(info.st_size) + 1);
@@ -171,12 +199,8 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
+// A name in the folder of `path` that no other save uses, of a bounded length
+// whatever the length of the file's own name.
 std::string TemporaryName(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
@@ -187,9 +211,7 @@ std::string TemporaryName(const std::string& path)
         random = 0;
     std::size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    name += '.';
-    name += BaseOf(path);
-    name += '.';
+    name += ".mervane-";
     name += std::to_string(::getpid());
     name += '-';
     name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
@@ -248,11 +270,11 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
     FileSystem& fs = ActiveFileSystem();
 
     std::string target;
-    int mode = -1;
-    int error = fs.Permissions(path, target, &mode);
+    KeptAttributes kept;
+    int error = fs.Permissions(path, target, &kept);
     if (error == ENOENT) {
         target = path;
-        mode = -1;
+        kept = {};
     } else if (error != 0) {
         return error;
     }
@@ -261,7 +283,7 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
     int file = -1;
     for (int attempt = 0;; ++attempt) {
         temporary = TemporaryName(target);
-        error = fs.CreateNew(temporary, mode, &file);
+        error = fs.CreateNew(temporary, kept, &file);
         if (error != EEXIST || attempt == 16)
             break;
     }
@@ -295,8 +317,14 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
         return abandon(error);
     if ((error = fs.Rename(temporary, target)) != 0)
         return abandon(error);
-    return fs.SyncFolder(FolderOf(target));
+    // The new content is in place whole; only its survival of a power cut
+    // is in doubt.
+    if ((error = fs.SyncFolder(FolderOf(target))) != 0)
+        DebugOutput("saved \"" + target + "\", but its folder could not be synced: " + FileErrorText(error) + "\n");
+    return 0;
 }
+
+bool ReplaceFileContent(std::string path, std::string_view bytes) { return ReplaceFile(path, bytes) == 0; }
 
 std::string FileErrorText(int error)
 {

@@ -8,6 +8,14 @@
 
 namespace mervane {
 
+// What a save keeps of the file it replaces: the permission bits, the owner
+// and the group. -1 leaves each to the process's defaults.
+struct KeptAttributes {
+    int mode = -1;
+    long owner = -1;
+    long group = -1;
+};
+
 // Every file the library reads or writes goes through this seam, so that
 // tests can make any single call fail. Each operation returns 0 or an errno
 // value; handles are the seam's own.
@@ -15,13 +23,15 @@ class FileSystem {
 public:
     virtual ~FileSystem();
 
-    // The whole content of a file (or of a pipe, to its end). EISDIR for a
-    // directory, EFBIG for content beyond MaxReadSize(), ENOMEM when the
-    // bytes cannot be held; `bytes` is empty after a failure.
+    // The whole content of a regular file. EISDIR for a directory, EINVAL
+    // at once for anything else that is no regular file (a pipe, a device),
+    // EFBIG for content beyond MaxReadSize(), ENOMEM when the bytes cannot be
+    // held; `bytes` is empty after a failure. Never waits for a writer.
     virtual int ReadWhole(const std::string& path, ByteBuffer& bytes) = 0;
-    // Creates `path`, which must not exist yet, for writing. `mode` < 0
-    // leaves the permissions to the process's defaults.
-    virtual int CreateNew(const std::string& path, int mode, int* file) = 0;
+    // Creates `path`, which must not exist yet (not even as a link), for
+    // writing, with the attributes `kept`: the owner and group only as far
+    // as the process may give them.
+    virtual int CreateNew(const std::string& path, const KeptAttributes& kept, int* file) = 0;
     // Writes at most `size` bytes; *written may be fewer.
     virtual int Write(int file, const char* data, std::size_t size, std::size_t* written) = 0;
     virtual int Sync(int file) = 0;
@@ -30,11 +40,11 @@ public:
     virtual int SyncFolder(const std::string& folder) = 0;
     virtual int Remove(const std::string& path) = 0;
     // What a save of `path` replaces: `target` is the file itself, or the
-    // one a symbolic link leads to, and `mode` its permission bits. ENOENT
+    // one a symbolic link leads to, and `kept` its attributes. ENOENT
     // when there is no file (target is then `path`), EACCES when this process
     // may not write to it, EISDIR for a folder, EINVAL for anything but a
     // regular file (a device, a pipe, a link that leads nowhere).
-    virtual int Permissions(const std::string& path, std::string& target, int* mode) = 0;
+    virtual int Permissions(const std::string& path, std::string& target, KeptAttributes* kept) = 0;
 };
 
 // The real file system.
@@ -45,9 +55,8 @@ FileSystem& ActiveFileSystem();
 FileSystem* SetActiveFileSystem(FileSystem* fs);
 
 // The most a whole-file read takes in, 1 GiB unless changed: a regular file
-// larger than that is refused by its size, and anything else (a pipe,
-// /dev/zero) is read up to it and then refused, so that no read can fill the
-// memory.
+// larger than that is refused by its size, and one that grows while it is
+// read is refused once it passes the maximum.
 constexpr std::size_t kDefaultMaxReadSize = std::size_t{1} << 30;
 std::size_t MaxReadSize() noexcept;
 // Sets the maximum (0 restores the default) and returns the former one.
@@ -59,12 +68,14 @@ int ReadWholeFile(const std::string& path, ByteBuffer& bytes);
 int ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Makes `bytes` the content of `path` without ever leaving it half written:
-// a new file beside it is written, synced and renamed over it, then the
-// folder is synced. A replaced file keeps its permissions; one this process
-// may not write to is refused, as a write in place would be; a symbolic
-// link stays and the file it leads to is replaced. On a failure
-// before the rename the new file is removed and `path` is untouched; when
-// only the folder sync fails, `path` already holds the new content whole.
+// a new file of a short unique name beside it is written, synced and renamed
+// over it, then the folder is synced. A replaced file keeps its permissions,
+// and its owner and group where the process may give them; one this process
+// may not write to is refused, as a write in place would be; a symbolic link
+// stays and the file it leads to is replaced. On a failure before the rename
+// the new file is removed and `path` is untouched. Once the rename is done
+// the save has happened: a failed folder sync after it only goes to the
+// debug output.
 int ReplaceFile(const std::string& path, std::string_view bytes);
 
 // Text for an errno value from the seam.

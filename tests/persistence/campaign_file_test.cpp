@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "mission/campaign.h"
@@ -8,6 +9,7 @@
 #include "platform/memory_stream.h"
 #include "support/broken_stream.h"
 #include "support/failing_file_system.h"
+#include "support/pipe_without_writer.h"
 
 namespace mervane::testing {
 namespace {
@@ -197,6 +199,61 @@ TEST_F(CampaignFileTest, ASaveFailingAtEachStepLeavesTheOldFileAsItWas)
     }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"kept.cmp"});
     EXPECT_EQ(campaigns->LoadCampaign(file)->Title, "Vesk valley");
+}
+
+// The rename puts the whole new file in place: a folder sync failing after it
+// leaves a saved file, so every save and update answers true and says so in
+// the debug output.
+TEST_F(CampaignFileTest, AFolderSyncFailingAfterTheRenameIsASave)
+{
+    const std::string cmp = Path("synced.cmp");
+    const std::string mis = Path("synced.mis");
+    const MVNPtr<IMission> day_one = Stage(1)->GetMission();
+    struct Case {
+        const char* what;
+        const std::string& file;
+        std::function<bool()> save;
+    };
+    const Case cases[] = {
+        {"SaveCampaign", cmp, [&] { return campaigns->SaveCampaign(cmp, campaign.get()); }},
+        {"UpdateCampaignFile", cmp, [&] { return campaigns->UpdateCampaignFile(cmp, campaign.get()); }},
+        {"SaveMission", mis, [&] { return persistor->SaveMission(mis, day_one.get()); }},
+        {"UpdateMissionFile", mis, [&] { return persistor->UpdateMissionFile(mis, day_one.get()); }},
+    };
+    for (const Case& c : cases) {
+        campaign->Title = std::string("by ") + c.what;
+        day_one->Title = std::string("by ") + c.what;
+        std::string debug;
+        SetDebugSink([&](std::string_view text) { debug += text; });
+        FailingFileSystem failing(FailingFileSystem::Call::SyncFolder, 1);
+        SetActiveFileSystem(&failing);
+        EXPECT_TRUE(c.save()) << c.what;
+        SetActiveFileSystem(nullptr);
+        SetDebugSink({});
+        EXPECT_TRUE(failing.Fired()) << c.what;
+        EXPECT_NE(debug.find(c.file), std::string::npos) << c.what << ": " << debug;
+    }
+    EXPECT_EQ(campaigns->LoadCampaign(cmp)->Title, "by UpdateCampaignFile");
+    EXPECT_EQ(persistor->LoadMission(mis)->Title, "by UpdateMissionFile");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"synced.cmp", "synced.mis"}));
+}
+
+// What is no regular file is refused unread: a pipe that nobody writes to
+// does not hold the caller, and a device is not read up to the maximum.
+TEST_F(CampaignFileTest, PipesAndDevicesAreNoFilesToLoad)
+{
+    PipeWithoutWriter pipe(Path("pipe.cmp"));
+    for (const std::string& name : {pipe.path(), std::string("/dev/urandom"), std::string("/dev/zero")}) {
+        FailingFileSystem counting;
+        SetActiveFileSystem(&counting);
+        EXPECT_FALSE(campaigns->IsCampaignFile(name)) << name;
+        EXPECT_FALSE(campaigns->LoadCampaign(name)) << name;
+        EXPECT_FALSE(persistor->LoadMission(name)) << name;
+        EXPECT_FALSE(campaigns->UpdateCampaignFile(name, campaign.get())) << name;
+        SetActiveFileSystem(nullptr);
+        EXPECT_EQ(counting.Count(FailingFileSystem::Call::CreateNew), 0) << name;
+    }
+    EXPECT_FALSE(pipe.Released()) << "a load waited for a writer";
 }
 
 TEST_F(CampaignFileTest, IsCampaignFileNeedsTheStreamAndTheEmptyStorage)

@@ -10,12 +10,15 @@
 #include "platform/file_system.h"
 #include "platform/xml_document.h"
 #include "support/failing_file_system.h"
+#include "support/pipe_without_writer.h"
+#include "support/process_fixture.h"
 #include "support/temporary_folder.h"
 
 namespace mervane {
 namespace {
 
 using testing::FailingFileSystem;
+using testing::PipeWithoutWriter;
 using testing::ScopedFileSystem;
 using testing::TemporaryFolder;
 using Call = FailingFileSystem::Call;
@@ -172,21 +175,94 @@ TEST(ReplaceFileTest, EveryFailingCallLeavesTheOldFileWhole)
     }
 }
 
-TEST(ReplaceFileTest, AFailedFolderSyncIsReportedWithTheNewFileWhole)
+// Once the new file is renamed into place the save has happened: a folder
+// sync failing after it is no failure of the save, only worth a word.
+class ReplaceFileFolderSyncTest : public testing::ProcessTest {};
+
+TEST_F(ReplaceFileFolderSyncTest, AFailureAfterTheRenameIsASaveWithAMessage)
 {
     TemporaryFolder folder;
     const std::string path = folder / "data.bin";
     TemporaryFolder::Write(path, "old");
+    std::string debug;
+    SetDebugSink([&](std::string_view text) { debug += text; });
     FailingFileSystem fs(Call::SyncFolder, 1);
     {
         ScopedFileSystem scope(fs);
-        EXPECT_EQ(ReplaceFile(path, "new"), EIO);
+        EXPECT_EQ(ReplaceFile(path, "new"), 0);
     }
+    EXPECT_TRUE(fs.Fired());
     EXPECT_EQ(TemporaryFolder::Read(path), "new");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"data.bin"});
+    EXPECT_NE(debug.find("\"" + path + "\""), std::string::npos) << debug;
+    EXPECT_NE(debug.find(FileErrorText(EIO)), std::string::npos) << debug;
 }
 
-TEST(ReadWholeFileTest, ReadsFilesAndPipesAndRefusesFolders)
+// The temporary name does not grow with the file's own, so every name the
+// folder can hold can be saved; one past the limit is refused and leaves
+// nothing behind.
+TEST(ReplaceFileTest, NamesUpToTheLimitOfTheFolderCanBeSaved)
+{
+    TemporaryFolder folder;
+    for (std::size_t length : {std::size_t{1}, std::size_t{200}, std::size_t{234}, std::size_t{235},
+                               std::size_t{250}, std::size_t{255}}) {
+        const std::string name(length, 'n');
+        const std::string path = folder / name;
+        EXPECT_EQ(ReplaceFile(path, "first"), 0) << length;
+        EXPECT_EQ(ReplaceFile(path, "second"), 0) << length;
+        EXPECT_EQ(TemporaryFolder::Read(path), "second") << length;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{name}) << length;
+        ::unlink(path.c_str());
+    }
+    EXPECT_EQ(ReplaceFile(folder / std::string(256, 'n'), "x"), ENAMETOOLONG);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
+// Root saving over a file of another user leaves it that user's, with the
+// same mode (the set-ID bits included, which a change of owner clears).
+TEST(ReplaceFileTest, ASaveByRootKeepsTheOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives files away";
+    TemporaryFolder folder;
+    for (int mode : {0640, 06750}) {
+        const std::string path = folder / "theirs.mis";
+        TemporaryFolder::Write(path, "old");
+        ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+        ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+        ASSERT_EQ(ReplaceFile(path, "new"), 0);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 4242u) << mode;
+        EXPECT_EQ(info.st_gid, 4343u) << mode;
+        EXPECT_EQ(static_cast<int>(info.st_mode & 07777), mode);
+        EXPECT_EQ(TemporaryFolder::Read(path), "new");
+    }
+    // A new file is the process's own.
+    const std::string fresh = folder / "mine.mis";
+    ASSERT_EQ(ReplaceFile(fresh, "new"), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+}
+
+// The temporary file is made exclusively: a link at its name is never
+// followed.
+TEST(FileSystemTest, CreateNewFollowsNoLink)
+{
+    TemporaryFolder folder;
+    TemporaryFolder::Write(folder / "victim", "kept");
+    ASSERT_EQ(::symlink("victim", (folder / "planted").c_str()), 0);
+    ASSERT_EQ(::symlink("absent", (folder / "dangling").c_str()), 0);
+    int file = -1;
+    EXPECT_EQ(SystemFileSystem().CreateNew(folder / "planted", {}, &file), EEXIST);
+    EXPECT_EQ(SystemFileSystem().CreateNew(folder / "dangling", {}, &file), EEXIST);
+    EXPECT_EQ(file, -1);
+    EXPECT_EQ(TemporaryFolder::Read(folder / "victim"), "kept");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dangling", "planted", "victim"}));
+}
+
+TEST(ReadWholeFileTest, ReadsFilesAndRefusesFolders)
 {
     TemporaryFolder folder;
     std::string bytes = "stale";
@@ -199,13 +275,35 @@ TEST(ReadWholeFileTest, ReadsFilesAndPipesAndRefusesFolders)
     ASSERT_EQ(ReadWholeFile(folder / "big", bytes), 0);
     EXPECT_EQ(bytes, big);
 
+    // A file that shows no size is read to its end all the same.
+    ASSERT_EQ(ReadWholeFile("/proc/self/cmdline", bytes), 0);
+    EXPECT_FALSE(bytes.empty());
+}
+
+// Only regular files are read: a pipe or a device is refused at once, without
+// waiting for a writer or reading a byte, whatever the maximum.
+TEST(ReadWholeFileTest, PipesAndDevicesAreRefusedAtOnce)
+{
+    TemporaryFolder folder;
+    std::string bytes = "stale";
+    {
+        PipeWithoutWriter pipe(folder / "pipe");
+        EXPECT_EQ(ReadWholeFile(pipe.path(), bytes), EINVAL);
+        EXPECT_FALSE(pipe.Released()) << "the read waited for a writer";
+        EXPECT_EQ(bytes, "");
+    }
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::write(fds[1], "piped", 5), 5);
     ::close(fds[1]);
-    ASSERT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), bytes), 0);
+    EXPECT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), bytes), EINVAL);
+    char left[8];
+    EXPECT_EQ(::read(fds[0], left, sizeof left), 5) << "the pipe was read";
     ::close(fds[0]);
-    EXPECT_EQ(bytes, "piped");
+    for (const char* device : {"/dev/zero", "/dev/urandom", "/dev/null"}) {
+        EXPECT_EQ(ReadWholeFile(device, bytes), EINVAL) << device;
+        EXPECT_EQ(bytes, "") << device;
+    }
 }
 
 // Restores the default maximum when the test ends, however it ends.
@@ -227,22 +325,9 @@ TEST(ReadWholeFileTest, ReadsUpToTheMaximumAndRefusesWhatLiesBeyond)
     EXPECT_EQ(bytes.size(), 1000u);
     EXPECT_EQ(ReadWholeFile(folder / "over", bytes), EFBIG);
     EXPECT_EQ(bytes, "");
-
-    // Without a size to go by, a stream is read up to the maximum only.
-    EXPECT_EQ(ReadWholeFile("/dev/zero", bytes), EFBIG);
+    // A file that shows no size is read block by block, up to the maximum.
+    EXPECT_EQ(ReadWholeFile("/proc/self/maps", bytes), EFBIG);
     EXPECT_EQ(bytes, "");
-    // Each fits in the pipe's buffer, so it is written whole before the read.
-    for (std::size_t size : {std::size_t{1000}, std::size_t{1001}, std::size_t{60000}}) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const std::string data(size, 'p');
-        ASSERT_EQ(::write(fds[1], data.data(), size), static_cast<ssize_t>(size));
-        ::close(fds[1]);
-        const int error = ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0]), bytes);
-        ::close(fds[0]);
-        EXPECT_EQ(error, size <= 1000 ? 0 : EFBIG) << size;
-        EXPECT_EQ(bytes.size(), size <= 1000 ? size : 0) << size;
-    }
 
     SetMaxReadSize(0);
     EXPECT_EQ(MaxReadSize(), kDefaultMaxReadSize);

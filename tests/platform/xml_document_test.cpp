@@ -1,12 +1,9 @@
 #include "platform/xml_document.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "mervane/platform/com_error.h"
@@ -14,12 +11,14 @@
 #include "platform/result_codes.h"
 #include "support/files.h"
 #include "support/lists.h"
+#include "support/pipe_without_writer.h"
 
 namespace mervane {
 namespace {
 
 using testing::Names;
 using testing::ReadFile;
+using testing::PipeWithoutWriter;
 using testing::ScratchFile;
 
 std::string Utf16(std::u16string_view text, bool big_endian, bool mark)
@@ -123,23 +122,16 @@ TEST(XmlDocumentTest, MissingFileOrDirectoryFails)
     EXPECT_FALSE(doc.LoadFile(nullptr));
 }
 
-TEST(XmlDocumentTest, FileThatIsNoRegularFileLoadsToo)
+// Only regular files load: a pipe is refused at once, even one that nobody
+// writes to.
+TEST(XmlDocumentTest, APipeDoesNotLoadAndIsNotWaitedFor)
 {
-    // A pipe has no size to read at: all of it comes block by block.
-    const ScratchFile pipe;
-    const std::string path = pipe.Path();
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    std::string text = "<Root>";
-    for (int i = 0; i < 20000; ++i)
-        text += "<Item ID=\"" + std::to_string(i) + "\"/>";
-    text += "</Root>";
-    std::thread writer([&] { std::ofstream(path, std::ios::binary) << text; });
+    const ScratchFile place;
+    const PipeWithoutWriter pipe(place.Path());
     XmlDocument doc;
-    const bool loaded = doc.LoadFile(path.c_str());
-    writer.join();
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(doc.DocumentElement().Select("Item").Length(), 20000);
-    EXPECT_STREQ(doc.DocumentElement().Select("Item").Item(19999).Attribute("ID"), "19999");
+    EXPECT_FALSE(doc.LoadFile(pipe.path().c_str()));
+    EXPECT_FALSE(pipe.Released());
+    EXPECT_FALSE(doc.DocumentElement());
 }
 
 // Files take the same way as buffers: the marks the reader knows, an empty

@@ -38,9 +38,9 @@ public:
         }
         return real().ReadWhole(path, bytes);
     }
-    int CreateNew(const std::string& path, int mode, int* file) override
+    int CreateNew(const std::string& path, const KeptAttributes& kept, int* file) override
     {
-        return Fails(Call::CreateNew) ? error_ : real().CreateNew(path, mode, file);
+        return Fails(Call::CreateNew) ? error_ : real().CreateNew(path, kept, file);
     }
     int Write(int file, const char* data, std::size_t size, std::size_t* written) override
     {
@@ -81,9 +81,9 @@ public:
         return Fails(Call::SyncFolder) ? error_ : real().SyncFolder(folder);
     }
     int Remove(const std::string& path) override { return Fails(Call::Remove) ? error_ : real().Remove(path); }
-    int Permissions(const std::string& path, std::string& target, int* mode) override
+    int Permissions(const std::string& path, std::string& target, KeptAttributes* kept) override
     {
-        return Fails(Call::Permissions) ? error_ : real().Permissions(path, target, mode);
+        return Fails(Call::Permissions) ? error_ : real().Permissions(path, target, kept);
     }
 
 private:
