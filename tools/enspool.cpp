@@ -9,6 +9,8 @@
 #include <string>
 
 #include "mervane/interfaces.h"
+#include "mervane/platform/com_error.h"
+#include "mervane/xml/xml_parser.h"
 #include "tools/handbook_files.h"
 
 namespace mervane::tools {
@@ -70,6 +72,19 @@ std::string ReadTitle(const std::string& path)
     return UpToNul(std::move(line));
 }
 
+// Whether a campaign file can carry `text`. A save fails on text that XML
+// cannot hold as it does on a full disk; the message tells them apart.
+bool CanStore(const std::string& text)
+{
+    try {
+        XMLparser parser;
+        parser.create("Text").set_attr("Text", text);
+        return true;
+    } catch (const _com_error&) {
+        return false;
+    }
+}
+
 int BuildCampaign(int argc, char** argv)
 {
     if (argc != 2) {
@@ -104,7 +119,10 @@ int BuildCampaign(int argc, char** argv)
     if (next > 1) {
         const std::string path = base + ".cmp";
         if (!application->GetCampaignFileSerializer()->SaveCampaign(path, campaign.get())) {
-            std::cout << "Cannot write " << path << std::endl;
+            if (CanStore(campaign->Title) && CanStore(campaign->ResultDescription))
+                std::cout << "Cannot write " << path << std::endl;
+            else
+                std::cout << "Cannot store the title or description in " << path << std::endl;
             return -1;
         }
     }

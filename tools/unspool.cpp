@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "mervane/interfaces.h"
+#include "mervane/platform/file_content.h"
 #include "tools/handbook_files.h"
-#include "tools/text_file.h"
 
 namespace mervane::tools {
 namespace {
@@ -73,10 +73,10 @@ int SplitCampaign(int argc, char** argv)
             failed.push_back(path);
     }
     const std::string title = base + "_title.txt";
-    if (!WriteTextFile(title, campaign->Title))
+    if (!ReplaceFileContent(title, campaign->Title))
         failed.push_back(title);
     const std::string description = base + "_descr.txt";
-    if (!WriteTextFile(description, campaign->ResultDescription))
+    if (!ReplaceFileContent(description, campaign->ResultDescription))
         failed.push_back(description);
 
     for (const std::string& path : failed)

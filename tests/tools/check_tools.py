@@ -247,6 +247,25 @@ class Builder(ProgramTest):
         self.assertRun(FAILURE, b"Cannot write camp.cmp\n", "enspool", "camp")
         self.assertTrue(os.path.isdir(self.folder.file("camp.cmp")))
 
+    def test_text_a_campaign_file_cannot_store_is_named_as_such(self):
+        """XML 1.0 carries no control character but TAB, LF and CR, no
+        U+FFFE or U+FFFF and nothing that is not UTF-8: the save fails, and
+        the message says why."""
+        self.folder.series("camp", [1])
+        self.folder.write("camp_title.txt", b"Good title")
+        self.assertRun(0, b"", "enspool", "camp")
+        kept = self.folder.read("camp.cmp")
+        bad = [b"\x01", b"\x1b", b"\x0b", "\ufffe".encode(), b"\xff", b"caf\xe9"]
+        for text in bad:
+            for name in ("camp_title.txt", "camp_descr.txt"):
+                with self.subTest(text=text, file=name):
+                    self.folder.write("camp_title.txt", b"Good title")
+                    self.folder.write("camp_descr.txt", b"Good result")
+                    self.folder.write(name, b"Day " + text + b" one")
+                    self.assertRun(FAILURE, b"Cannot store the title or description in camp.cmp\n",
+                                   "enspool", "camp")
+                    self.assertEqual(self.folder.read("camp.cmp"), kept)
+
 
 class Splitter(ProgramTest):
     def make_campaign(self, name, count=2, *options):
@@ -338,14 +357,59 @@ class Splitter(ProgramTest):
         self.make_campaign("camp.cmp", 3, "--title", "T", "--result", "R")
         os.mkdir(self.folder.file("camp_2.mis"))
         os.mkdir(self.folder.file("camp_title.txt"))
+        before = self.folder.listing()
         self.assertRun(FAILURE, b"Cannot write camp_2.mis\nCannot write camp_title.txt\n",
                        "unspool", "camp.cmp")
         self.assertEqual(self.folder.mission_title("camp_1.mis"), b"stage 1")
         self.assertEqual(self.folder.mission_title("camp_3.mis"), b"stage 3")
         self.assertEqual(self.folder.read("camp_descr.txt"), b"R")
         self.assertTrue(os.path.isdir(self.folder.file("camp_2.mis")))
-        leftovers = [n for n in self.folder.listing() if n.endswith(".part")]
-        self.assertEqual(leftovers, [])
+        self.assertEqual(self.folder.listing(), before | {"camp_1.mis", "camp_3.mis", "camp_descr.txt"},
+                         "no temporary file stays behind")
+
+    def test_text_files_follow_no_link_and_leave_other_files_alone(self):
+        """The text files are saved as the library saves its files: through
+        a new file of a unique name, so neither a link planted where an older
+        way of writing put its temporary file nor a file of the user's
+        there is touched."""
+        self.make_campaign("camp.cmp", 1, "--title", "T", "--result", "R")
+        self.folder.write("victim.txt", b"not for unspool")
+        os.symlink("victim.txt", self.folder.file("camp_title.txt.part"))
+        self.folder.write("camp_descr.txt.part", b"the user's own")
+        before = self.folder.listing()
+        self.assertRun(0, b"", "unspool", "camp.cmp")
+        self.assertEqual(self.folder.read("victim.txt"), b"not for unspool")
+        self.assertTrue(os.path.islink(self.folder.file("camp_title.txt.part")))
+        self.assertEqual(self.folder.read("camp_descr.txt.part"), b"the user's own")
+        self.assertEqual((self.folder.read("camp_title.txt"), self.folder.read("camp_descr.txt")), (b"T", b"R"))
+        self.assertEqual(self.folder.listing(),
+                         before | {"camp_1.mis", "camp_title.txt", "camp_descr.txt"})
+
+    def test_replaced_files_keep_their_owner_and_mode(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root gives files away")
+        self.make_campaign("camp.cmp", 1, "--title", "T", "--result", "R")
+        for name in ("camp_1.mis", "camp_title.txt", "camp_descr.txt"):
+            self.folder.write(name, b"someone else's")
+            os.chown(self.folder.file(name), 4242, 4343)
+            os.chmod(self.folder.file(name), 0o640)
+        self.assertRun(0, b"", "unspool", "camp.cmp")
+        for name in ("camp_1.mis", "camp_title.txt", "camp_descr.txt"):
+            info = os.stat(self.folder.file(name))
+            self.assertEqual((info.st_uid, info.st_gid, info.st_mode & 0o7777), (4242, 4343, 0o640), name)
+        self.assertEqual(self.folder.read("camp_title.txt"), b"T")
+
+    def test_names_up_to_the_limit_of_the_folder_are_written(self):
+        """camp_title.txt and camp_descr.txt from a base of 245 bytes are
+        names of 255 bytes, the most a folder holds."""
+        base = "c" * 245
+        self.make_campaign(base + ".cmp", 2, "--title", "T", "--result", "R")
+        before = self.folder.listing()
+        self.assertRun(0, b"", "unspool", base + ".cmp")
+        made = {base + suffix for suffix in ("_1.mis", "_2.mis", "_title.txt", "_descr.txt")}
+        self.assertEqual(self.folder.listing(), before | made)
+        self.assertEqual(self.folder.read(base + "_title.txt"), b"T")
+        self.assertEqual(self.folder.mission_title(base + "_2.mis"), b"stage 2")
 
     def test_olefile_reads_the_mission_files(self):
         self.make_campaign("camp.cmp", 2)
