@@ -266,6 +266,8 @@ void CGroup::LeaveOtherMission(IRuntimeBossInfo* registry)
         return;
     FirstException failure;
     failure.Run([this] { NotifyRemoved(); });
+    // Clearing an end unlinks it through the old mission; once that mission
+    // is gone the end stays set, and only then is it forgotten.
     if (route_->GetDeparture()) {
         route_->SetDeparture(nullptr);
         forgotDeparture_ = route_->ForgetEndObject(route_->GetDeparture().get());
