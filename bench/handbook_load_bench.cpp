@@ -460,9 +460,16 @@ bool Complete(IWLService& service, const Scale& scale)
            service.GetAirportSpecifications()->GetCount() == static_cast<std::int32_t>(scale.airports);
 }
 
-// Loads the file into a handbook of its own at each iteration; making and
-// freeing the handbook is not timed.
-void TimedLoads(benchmark::State& state, const HandbookFile& file, unsigned tenths)
+// The check of TimedLoads for a generated handbook of `tenths`.
+auto CompleteAt(unsigned tenths)
+{
+    return [scale = ScaleOf(tenths)](IWLService& service) { return Complete(service, scale); };
+}
+
+// Loads the file into a handbook of its own at each iteration; making,
+// checking (`complete`) and freeing the handbook is not timed.
+template <class Check>
+void TimedLoads(benchmark::State& state, const HandbookFile& file, Check complete)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -471,7 +478,7 @@ void TimedLoads(benchmark::State& state, const HandbookFile& file, unsigned tent
         if (!service->LoadHandBook(file.Path()))
             state.SkipWithError("the generated handbook does not load");
         state.PauseTiming();
-        if (!Complete(*service, ScaleOf(tenths)))
+        if (!complete(*service))
             state.SkipWithError("the generated handbook loads incompletely");
         ReleaseWorldService();
         service.Reset();
@@ -499,7 +506,7 @@ void BM_LoadHandBook(benchmark::State& state)
         ReleaseWorldService();
         return service;
     });
-    TimedLoads(state, file, tenths);
+    TimedLoads(state, file, CompleteAt(tenths));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Size()));
     state.counters["file_MB"] = static_cast<double>(file.Size()) / 1e6;
 }
@@ -522,7 +529,7 @@ void BM_PlainParse(benchmark::State& state)
 void BM_LoadHandBookOnce(benchmark::State& state)
 {
     const unsigned tenths = static_cast<unsigned>(state.range(0));
-    TimedLoads(state, HandbookFile(tenths), tenths);
+    TimedLoads(state, HandbookFile(tenths), CompleteAt(tenths));
 }
 
 void BM_PlainParseOnce(benchmark::State& state)
@@ -536,20 +543,10 @@ void BM_LoadTaskPayloads(benchmark::State& state)
 {
     const unsigned count = static_cast<unsigned>(state.range(0));
     const HandbookFile file("payloads_" + std::to_string(count), MakePayloadHandbook(count));
-    for (auto _ : state) {
-        state.PauseTiming();
-        MVNPtr<IWLService> service(CreateWorldService(), adopt);
-        state.ResumeTiming();
-        if (!service->LoadHandBook(file.Path()))
-            state.SkipWithError("the generated handbook does not load");
-        state.PauseTiming();
-        const MVNPtr<IPlaneSpecification> plane = service->FindPlaneSpecification("Plane 0");
-        if (!plane || plane->GetPayloads(service->FindTaskById(1).get())->GetCount() != 1 + state.range(0))
-            state.SkipWithError("the generated handbook loads incompletely");
-        ReleaseWorldService();
-        service.Reset();
-        state.ResumeTiming();
-    }
+    TimedLoads(state, file, [&](IWLService& service) {
+        const MVNPtr<IPlaneSpecification> plane = service.FindPlaneSpecification("Plane 0");
+        return plane && plane->GetPayloads(service.FindTaskById(1).get())->GetCount() == 1 + state.range(0);
+    });
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
