@@ -275,7 +275,7 @@ void BM_DeleteKeptElements(benchmark::State& state)
 
 void Editing(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_CreateCars)->Apply(Editing);

@@ -3,9 +3,18 @@
 // out-of-line destructors anchor each collection interface's type information.
 #include "mervane/core/collections.h"
 
+#include <atomic>
+
 #include "mervane/interfaces.h"
 
 namespace mervane {
+
+std::uint64_t FirstChangeCount() noexcept
+{
+    // Each collection gets 2^32 counts of its own.
+    static std::atomic<std::uint64_t> collections{0};
+    return collections.fetch_add(1, std::memory_order_relaxed) << 32;
+}
 
 template class ICollectionImpl<IAirportSpecification>;
 template class ICollectionImpl<IAirport>;

@@ -20,7 +20,9 @@ using testing::Probe;
 
 using Probes = ICollectionImpl<IProbe>;
 
-struct ProbeCollection : Probes {};
+struct ProbeCollection : Probes {
+    using Probes::Changes;
+};
 
 MVNPtr<ProbeCollection> NewCollection()
 {
@@ -234,6 +236,27 @@ TEST(CollectionTest, AddingAndRemovingAnywhereKeepsThePlainListOrder)
 // Running out of memory while adding to a large list (its index growing,
 // or the list itself) may refuse that one object, but must leave no trace:
 // the object can be added again later, and nothing is held twice.
+// What is worked out from a list remembers the list's address and change
+// count; a list made later, at the same address or as a copy, must not
+// answer to them.
+TEST(CollectionTest, NoTwoListsShareAChangeCount)
+{
+    auto a = NewProbe(nullptr, "a");
+    auto list = NewCollection();
+    const void* address = list.get();
+    const std::uint64_t before = list->Changes();
+    list->Add(a.get());
+    EXPECT_NE(list->Changes(), before);
+    const std::uint64_t counted = list->Changes();
+    const MVNPtr<ProbeCollection> copy = MakeInstance<ProbeCollection>(*list);
+    EXPECT_NE(copy->Changes(), counted);
+    list.Reset();
+    for (int i = 0; i < 100 && (!list || list.get() != address); ++i)
+        list = NewCollection();
+    list->Add(a.get());
+    EXPECT_NE(list->Changes(), counted) << (list.get() == address ? "at the same address" : "elsewhere");
+}
+
 TEST(CollectionTest, AnAddThatRunsOutOfMemoryLeavesTheListAsItWas)
 {
     std::vector<MVNPtr<IProbe>> items;

@@ -1,15 +1,19 @@
 #include "forces/route.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "forces/airport.h"
 #include "forces/route_point.h"
 #include "world/land_object.h"
+#include "world/position.h"
 #include "world/units.h"
 #include "support/route_support.h"
 
@@ -108,6 +112,109 @@ TEST_F(RouteTest, EveryLegLosesItsFractionAndALegWithoutSpeedAddsNothing)
     EXPECT_EQ(route->GetPointTime(stranger.get()), route->GetPointTime(third.get()))
         << "a point not in the route gets the last point's time";
     EXPECT_EQ(route->GetPointTime(nullptr), 0);
+}
+
+// What the route must answer for each entry, and for a point it does not
+// list, walked from the first point anew.
+struct WalkedTimes {
+    explicit WalkedTimes(IRoute& route)
+    {
+        std::vector<MVNPtr<IRoutePoint>> seen;
+        last = route.GetStartTime();
+        MVNPtr<IPosition> previous;
+        for (std::int32_t i = 1; i <= route.RoutePoints->GetCount(); ++i) {
+            const MVNPtr<IRoutePoint> point = route.RoutePoints->GetItem(i);
+            const MVNPtr<IPosition> position = point->GetPosition();
+            const float speed = point->Speed * 0.2777778f;
+            if (previous && position && speed > 0.0f && std::isfinite(speed)) {
+                const double d = std::hypot(position->Latitude - previous->Latitude, position->Longitude - previous->Longitude);
+                last = static_cast<std::int32_t>(last + std::hypot(d, position->Altitude - previous->Altitude) / speed);
+            }
+            if (position)
+                previous = position;
+            // A point listed twice is reached at its first entry.
+            const auto first = std::find(seen.begin(), seen.end(), point);
+            times.push_back(first == seen.end() ? last : times[static_cast<std::size_t>(first - seen.begin())]);
+            seen.push_back(point);
+        }
+    }
+
+    std::vector<std::int32_t> times;
+    std::int32_t last = 0;
+};
+
+// A host's point whose position is made anew from its own numbers on every
+// call: nothing the library could watch.
+class ComputedPoint : public IRoutePoint {
+public:
+    MVNPtr<IRouteTask> GetRouteTask() override { return {}; }
+    void SetRouteTask(IRouteTask*) override {}
+    MVNPtr<IRouteTaskCategories> GetRouteTaskCategories() override { return {}; }
+    std::int32_t GetTime() override { return 0; }
+    MVNPtr<IPosition> GetPosition() override
+    {
+        MVNPtr<IPosition> position(CreatePosition(), adopt);
+        position->Latitude = latitude;
+        return position;
+    }
+    void SetPosition(IPosition*) override {}
+
+    double latitude = 0.0;
+};
+
+TEST_F(RouteTest, PointTimesFollowEveryChangeOfTheRoute)
+{
+    std::vector<MVNPtr<IRoutePoint>> points;
+    for (int i = 0; i < 40; ++i)
+        points.push_back(PointAt(i * 1000.0, i * 37.0, 500.0 + i, 36.0f + static_cast<float>(i % 7)));
+    const MVNPtr<IRoutePoint> stranger(CreateInstance<CRoutePoint>(), adopt);
+
+    struct Case {
+        const char* edit;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"a speed written", [&] { points[5]->Speed = 90.0f; }},
+        {"a speed added to", [&] { points[6]->Speed += 10.0f; }},
+        {"a latitude written", [&] { points[7]->GetPosition()->Latitude = 90000.0; }},
+        {"a longitude added to", [&] { points[8]->GetPosition()->Longitude += 5000.0; }},
+        {"an altitude written", [&] { points[9]->GetPosition()->Altitude = 9000.0; }},
+        {"the first point moved", [&] { points[0]->GetPosition()->Latitude = -4000.0; }},
+        {"a position copied in", [&] { points[10]->SetPosition(points[30]->GetPosition().get()); }},
+        {"the start time", [&] { route->SetStartTime(7200); }},
+        {"a point put in front", [&] { route->CreateRoutePoint(0)->GetPosition()->Latitude = 12345.0; }},
+        {"a point removed", [&] { route->RemovePoint(points[12].get()); }},
+        {"a point appended", [&] { PointAt(1e6, 0.0, 0.0, 500.0f); }},
+        {"a point listed twice", [&] { route->RoutePoints->InsertAt(3, points[20].get()); }},
+        {"the list replaced by another of as many points", [&] {
+             const MVNPtr<IRoutePoints> reversed = MakeInstance<CRoutePoints>();
+             for (std::int32_t i = route->RoutePoints->GetCount(); i >= 1; --i)
+                 reversed->Add(route->RoutePoints->GetItem(i).get());
+             route->RoutePoints = reversed;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (std::int32_t i = 1; i <= route->RoutePoints->GetCount(); ++i)
+            route->GetPointTime(route->RoutePoints->GetItem(i).get());
+        c.apply();
+        const WalkedTimes expected(*route);
+        std::vector<std::int32_t> times;
+        for (std::int32_t i = 1; i <= route->RoutePoints->GetCount(); ++i)
+            times.push_back(route->GetPointTime(route->RoutePoints->GetItem(i).get()));
+        EXPECT_EQ(times, expected.times) << c.edit;
+        EXPECT_EQ(route->GetPointTime(stranger.get()), expected.last) << c.edit;
+    }
+
+    // A host's point in the list: its moves are seen although nobody
+    // could notice them.
+    const MVNPtr<ComputedPoint> computed = MakeInstance<ComputedPoint>();
+    computed->Speed = 36.0f;
+    route->RoutePoints->InsertAt(1, computed.get());
+    route->RoutePoints->InsertAt(2, computed.get());
+    const std::int32_t before = route->GetPointTime(route->RoutePoints->GetItem(3).get());
+    computed->latitude = 5e6;
+    EXPECT_NE(route->GetPointTime(route->RoutePoints->GetItem(3).get()), before);
+    EXPECT_EQ(route->GetPointTime(route->RoutePoints->GetItem(3).get()), WalkedTimes(*route).times[2]);
 }
 
 TEST_F(RouteTest, NewPointsTakeTheGroupsDefaultTaskAndNeedABoundRoute)

@@ -12,6 +12,11 @@
 
 namespace mervane {
 
+// Where a new collection starts counting its changes: no two collections
+// share a count, so a count remembered from one never matches another made
+// later at the same address.
+MERVANE_API std::uint64_t FirstChangeCount() noexcept;
+
 // The one collection of the library: objects in insertion order, each held
 // once by Add, numbered from 1. Indexed access is constant time, so walking
 // 1..GetCount() is linear; so is emptying the list one Remove at a time from
@@ -211,7 +216,7 @@ private:
 
     EntryList<T> items_;
     IdentitySet index_;
-    std::uint64_t changes_ = 0;
+    std::uint64_t changes_ = FirstChangeCount();
     // Entries holding an object that an earlier entry holds too (only
     // InsertEntry makes them); without any, Remove stops at the first match.
     std::uint32_t repeats_ = 0;

@@ -8,6 +8,7 @@
 
 #include "mervane/core/fwd.h"
 #include "mervane/core/ptr.h"
+#include "mervane/core/watched.h"
 
 namespace mervane {
 
@@ -115,14 +116,16 @@ public:
     virtual bool NotifyDestroyed() = 0;
 };
 
-// Latitude and Longitude are planar map coordinates in metres.
+// Latitude and Longitude are planar map coordinates in metres. The three
+// coordinates read and write as doubles; writes are watched, so that route
+// times kept from them notice a change.
 class MERVANE_API IPosition : public virtual IShared {
 public:
     ~IPosition() override;
 
-    double Latitude = 0.0;
-    double Longitude = 0.0;
-    double Altitude = 0.0;
+    Watched<double> Latitude = 0.0;
+    Watched<double> Longitude = 0.0;
+    Watched<double> Altitude = 0.0;
     float Course = 0.0f;
     float Pitch = 0.0f;
     float Bank = 0.0f;
