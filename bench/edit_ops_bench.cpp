@@ -289,6 +289,6 @@ BENCHMARK(BM_RemovePoint)->Apply(Editing);
 BENCHMARK(BM_GetPointTime)->Apply(Editing);
 BENCHMARK(BM_ReleaseConditions)->Apply(Editing);
 BENCHMARK(BM_ClearWithConditions)->Apply(Editing);
-BENCHMARK(BM_DeleteKeptElements)->Arg(250)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteKeptElements)->Arg(250)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -226,9 +226,12 @@ public:
         return {};
     }
 
-    // Moves the subtree out of the tree; it is freed at once unless a
-    // reference lies within it. Those kept are freed together once their
-    // references have gone, whenever they have doubled in number.
+    // Moves the subtree out of the tree. While few references live, it is
+    // freed at once unless one lies within it; those kept are freed together
+    // once their references have gone, whenever they have doubled in number.
+    // With many references alive, looking through them for each removal
+    // would cost as much as the whole sweep: removed elements then wait for
+    // the sweep, which comes once they outnumber the references.
     void TakeOut(pugi::xml_node node)
     {
         fresh = {};
@@ -236,10 +239,14 @@ public:
         if (node.parent() != limbo)
             limbo.append_move(node);
         ++structure;
-        if (!Referenced(node))
+        if (handleCount > kFewHandles) {
+            if (++removedKept >= std::max(sweepAt, handleCount))
+                FreeUnreferenced();
+        } else if (!Referenced(node)) {
             Destroy(node);
-        else if (++removedKept >= sweepAt)
+        } else if (++removedKept >= sweepAt) {
             FreeUnreferenced();
+        }
     }
 
     // A new element, the last child of `parent` (the document itself for
@@ -397,6 +404,8 @@ public:
     // elements while references to them remain; never selected or saved.
     pugi::xml_node limbo;
     XmlElement* handles = nullptr;
+    std::size_t handleCount = 0;
+    static constexpr std::size_t kFewHandles = 64;
     // Removed elements kept for their references, as last counted, and the
     // count at which FreeUnreferenced runs next.
     static constexpr std::size_t kFirstSweep = 16;
@@ -590,6 +599,7 @@ void XmlElement::Link() noexcept
     if (next_)
         next_->prev_ = this;
     tree_->handles = this;
+    ++tree_->handleCount;
 }
 
 void XmlElement::Unlink() noexcept
@@ -603,6 +613,7 @@ void XmlElement::Unlink() noexcept
     if (next_)
         next_->prev_ = prev_;
     prev_ = next_ = nullptr;
+    --tree_->handleCount;
 }
 
 // Takes over `other`'s place on the reference list; `other` becomes null.
@@ -725,6 +736,7 @@ void XmlElement::Select(std::string_view path, XmlNodeList& list) const
     // The list is unusable until it is complete.
     list.context_ = nullptr;
     list.nodes_.clear();
+    list.first_ = 0;
     if (!node_) {
         list.tree_.reset();
         list.path_.clear();
@@ -870,7 +882,17 @@ void XmlNodeList::Get(int index, XmlElement& element) const
 {
     if (!tree_ || !context_ || structure_ != tree_->structure || index < 0 || index >= Length())
         throw _com_error(kErrorInvalidArgument);
-    element.Point(tree_, nodes_[static_cast<std::size_t>(index)]);
+    element.Point(tree_, nodes_[first_ + static_cast<std::size_t>(index)]);
+}
+
+void XmlNodeList::RemoveItem(int index)
+{
+    Item(index).Remove();
+    if (index == 0)
+        ++first_;
+    else
+        nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(first_) + index);
+    structure_ = tree_->structure;
 }
 
 bool XmlNodeList::IsFreshFor(const XmlElement& context, std::string_view path) const noexcept

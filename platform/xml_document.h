@@ -129,11 +129,15 @@ class XmlNodeList {
 public:
     XmlNodeList() = default;
 
-    int Length() const noexcept { return static_cast<int>(nodes_.size()); }
+    int Length() const noexcept { return static_cast<int>(nodes_.size() - first_); }
     // Raises _com_error when the list is stale or `index` is out of range.
     XmlElement Item(int index) const;
     // Item(index), into an existing reference.
     void Get(int index, XmlElement& element) const;
+    // Removes Item(index) from the tree and from the list, which stays what
+    // the selection would give now: its other elements lie beside the
+    // removed one, never within it.
+    void RemoveItem(int index);
     // True when the list is what `context.Select(path)` would give now.
     bool IsFreshFor(const XmlElement& context, std::string_view path) const noexcept;
     // Changes whenever an attribute of the tree is written.
@@ -146,7 +150,10 @@ private:
     pugi::xml_node_struct* context_ = nullptr;
     std::string path_;
     std::uint64_t structure_ = 0;
+    // Items start at first_: removing the first item, as a table is emptied
+    // from its top, moves none of the others.
     std::vector<pugi::xml_node_struct*> nodes_;
+    std::size_t first_ = 0;
 };
 
 // One XML document. Loading replaces its tree; elements of the former tree

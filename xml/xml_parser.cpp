@@ -285,7 +285,11 @@ XMLparser& XMLparser::ndel(const char* path, int i)
         error("ndel() error, broken index = %d", i);
         return *this;
     }
-    pimpl_->Select(PathOrAll(path)).Item(i).Remove();
+    // Deleting a table one row at a time selects it once.
+    Impl& s = *pimpl_;
+    s.Select(PathOrAll(path));
+    s.ids_built = false;
+    s.selection.RemoveItem(i);
     return *this;
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "xml/parser_fixture.h"
 
@@ -90,6 +92,52 @@ TEST_F(XmlLifetimeTest, PositionOutlivesNdelAndRm)
     EXPECT_EQ(parser_.ncount("I"), 0);
     UseDetached(first, "i0");
     UseDetached(second, "i1");
+}
+
+// Far more kept positions than removals look through one by one: removed
+// rows wait to be freed together, and the table, its indexes and its IDs
+// stay right after every row deleted from its top, its end or its middle.
+TEST_F(XmlLifetimeTest, ManyKeptPositionsOutliveARowByRowDelete)
+{
+    Load("<T/>");
+    parser_.cd("T");
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t id = 0; id < 300; ++id) {
+        parser_.create("Row").set_attr("ID", id).create("Cell").pop().pop();
+        rows.push_back(id);
+    }
+    std::vector<XMLnode> kept;
+    for (int i = 0; i < 300; ++i)
+        kept.push_back(parser_.ngoto("Row", i).get_curr_node()), parser_.pop();
+
+    for (int step = 0; !rows.empty(); ++step) {
+        const int count = static_cast<int>(rows.size());
+        const int at = step % 3 == 0 ? 0 : step % 3 == 1 ? count - 1 : count / 2;
+        parser_.ndel("Row", at);
+        rows.erase(rows.begin() + at);
+        ASSERT_EQ(parser_.ncount("Row"), static_cast<int>(rows.size()));
+        if (rows.empty())
+            break;
+        const std::size_t probe = static_cast<std::size_t>(step * 7) % rows.size();
+        EXPECT_EQ(parser_.search("Row", rows[probe]), static_cast<int>(probe)) << step;
+        std::uint32_t id = 0;
+        parser_.ngoto("Row", static_cast<int>(probe)).get_attr("ID", id).pop();
+        EXPECT_EQ(id, rows[probe]) << step;
+    }
+    EXPECT_FALSE(parser_.is_err()) << parser_.error();
+    EXPECT_EQ(Saved(), "<T/>");
+
+    for (std::uint32_t id = 0; id < kept.size(); ++id) {
+        parser_.set_curr_node(kept[id]);
+        std::uint32_t read = 0;
+        parser_.get_attr("ID", read);
+        EXPECT_EQ(read, id);
+        EXPECT_EQ(parser_.ncount("Cell"), 1);
+    }
+    parser_.set_curr_node(XMLnode());
+    kept.clear();
+    parser_.cd("T").create("Row").pop();
+    EXPECT_EQ(Saved(), "<T><Row/></T>");
 }
 
 TEST_F(XmlLifetimeTest, CursorStandsOnAnElementAnotherCursorRemoves)
