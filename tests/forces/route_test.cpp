@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "forces/airport.h"
+#include "forces/forces_fixture.h"
 #include "forces/route_point.h"
 #include "world/land_object.h"
 #include "world/position.h"
@@ -145,19 +146,14 @@ struct WalkedTimes {
 
 // A host's point whose position is made anew from its own numbers on every
 // call: nothing the library could watch.
-class ComputedPoint : public IRoutePoint {
+class ComputedPoint : public TestRoutePoint {
 public:
-    MVNPtr<IRouteTask> GetRouteTask() override { return {}; }
-    void SetRouteTask(IRouteTask*) override {}
-    MVNPtr<IRouteTaskCategories> GetRouteTaskCategories() override { return {}; }
-    std::int32_t GetTime() override { return 0; }
     MVNPtr<IPosition> GetPosition() override
     {
         MVNPtr<IPosition> position(CreatePosition(), adopt);
         position->Latitude = latitude;
         return position;
     }
-    void SetPosition(IPosition*) override {}
 
     double latitude = 0.0;
 };
