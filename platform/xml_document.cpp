@@ -230,8 +230,10 @@ public:
     // freed at once unless one lies within it; those kept are freed together
     // once their references have gone, whenever they have doubled in number.
     // With many references alive, looking through them for each removal
-    // would cost as much as the whole sweep: removed elements then wait for
-    // the sweep, which comes once they outnumber the references.
+    // would cost as much as the whole sweep: removed subtrees then wait for
+    // the sweep, which comes once their nodes outnumber the references and
+    // twice the nodes kept at the last sweep. A large subtree thus goes at
+    // once, and what waits stays bounded.
     void TakeOut(pugi::xml_node node)
     {
         fresh = {};
@@ -240,7 +242,9 @@ public:
             limbo.append_move(node);
         ++structure;
         if (handleCount > kFewHandles) {
-            if (++removedKept >= std::max(sweepAt, handleCount))
+            ++removedKept;
+            waitingNodes += CountNodes(node);
+            if (waitingNodes >= std::max(sweepAtNodes, handleCount))
                 FreeUnreferenced();
         } else if (!Referenced(node)) {
             Destroy(node);
@@ -387,15 +391,29 @@ public:
         for (pugi::xml_node_struct* top : held)
             kept.Insert(top);
         removedKept = 0;
+        // Counting what stays is paid for by the nodes that waited.
+        const bool count = handleCount > kFewHandles;
+        std::size_t keptNodes = 0;
         for (pugi::xml_node taken = limbo.first_child(); taken;) {
             pugi::xml_node next = taken.next_sibling();
-            if (kept.Contains(taken.internal_object()))
+            if (kept.Contains(taken.internal_object())) {
                 ++removedKept;
-            else
+                keptNodes += count ? CountNodes(taken) : 0;
+            } else {
                 Destroy(taken);
+            }
             taken = next;
         }
         sweepAt = std::max<std::size_t>(2 * removedKept, kFirstSweep);
+        sweepAtNodes = std::max<std::size_t>(2 * keptNodes, kFirstSweep);
+        waitingNodes = 0;
+    }
+
+    static std::size_t CountNodes(pugi::xml_node top)
+    {
+        std::size_t count = 1;
+        ForEachNode(top, [&count](pugi::xml_node) { ++count; });
+        return count;
     }
 
     ByteBuffer buffer;
@@ -406,11 +424,15 @@ public:
     XmlElement* handles = nullptr;
     std::size_t handleCount = 0;
     static constexpr std::size_t kFewHandles = 64;
-    // Removed elements kept for their references, as last counted, and the
-    // count at which FreeUnreferenced runs next.
+    // Removed elements in the limbo element as last counted, with those
+    // taken out since, and the count at which FreeUnreferenced runs next;
+    // with many references, the nodes taken out since and the node count
+    // at which it runs.
     static constexpr std::size_t kFirstSweep = 16;
     std::size_t removedKept = 0;
     std::size_t sweepAt = kFirstSweep;
+    std::size_t waitingNodes = 0;
+    std::size_t sweepAtNodes = kFirstSweep;
     // FreeUnreferenced's working space.
     std::vector<pugi::xml_node_struct*> held;
     NodeSet kept;

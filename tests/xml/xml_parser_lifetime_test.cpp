@@ -4,6 +4,7 @@
 #include "mervane/xml/xml_parser.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <memory>
@@ -138,6 +139,33 @@ TEST_F(XmlLifetimeTest, ManyKeptPositionsOutliveARowByRowDelete)
     kept.clear();
     parser_.cd("T").create("Row").pop();
     EXPECT_EQ(Saved(), "<T><Row/></T>");
+}
+
+// With many positions kept, removed subtrees wait to be freed together; a
+// large one must not wait for as many removals as there are positions.
+TEST_F(XmlLifetimeTest, RemovedSubtreesDoNotPileUpWhileManyPositionsAreKept)
+{
+    Load("<T/>");
+    parser_.cd("T");
+    std::vector<XMLnode> kept;
+    for (int i = 0; i < 200; ++i)
+        kept.push_back(parser_.create("Kept").get_curr_node()), parser_.pop();
+    const auto inUse = [] { return mallinfo2().uordblks; };
+    const auto removeLargeSubtree = [&] {
+        parser_.create("Big");
+        for (int i = 0; i < 20000; ++i)
+            parser_.create("Leaf").set_attr("n", i).pop();
+        parser_.pop().del("Big");
+    };
+    removeLargeSubtree();
+    const std::size_t before = inUse();
+    for (int round = 0; round < 20; ++round)
+        removeLargeSubtree();
+    if (before == 0)
+        GTEST_SKIP() << "the allocator does not tell its use";
+    // One subtree of 20,000 leaves takes well over a megabyte.
+    EXPECT_LT(inUse(), before + (1u << 20));
+    EXPECT_EQ(parser_.ncount("Kept"), 200);
 }
 
 TEST_F(XmlLifetimeTest, CursorStandsOnAnElementAnotherCursorRemoves)

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <iosfwd>
 
 #include "mervane/platform/export.h"
 
