@@ -24,6 +24,8 @@ struct CRoute::PointTimes {
     std::uint64_t generation = 0;
     std::int32_t start = 0;
     // Each point at its first entry; a point not listed gets the last time.
+    // Entries are made in walk order, so an editor asking point after point
+    // reads them in order (an open-addressing table scattered them).
     std::unordered_map<const IShared*, std::int32_t> at;
     std::int32_t last = 0;
     // Only the library's own points and list are watched; times of others

@@ -149,46 +149,6 @@ void ForEachNode(pugi::xml_node top, Visit visit)
     }
 }
 
-// A set of nodes by address, for one pass; its table is kept for the next.
-class NodeSet {
-public:
-    // Empties the set, with room for `count` nodes.
-    void Reset(std::size_t count)
-    {
-        shift_ = 60;
-        while ((std::size_t{1} << (64 - shift_)) < count * 2)
-            --shift_;
-        slots_.assign(std::size_t{1} << (64 - shift_), nullptr);
-    }
-
-    void Insert(pugi::xml_node_struct* node)
-    {
-        std::size_t i = Home(node);
-        while (slots_[i] && slots_[i] != node)
-            i = Next(i);
-        slots_[i] = node;
-    }
-
-    bool Contains(pugi::xml_node_struct* node) const
-    {
-        for (std::size_t i = Home(node); slots_[i]; i = Next(i))
-            if (slots_[i] == node)
-                return true;
-        return false;
-    }
-
-private:
-    std::size_t Home(pugi::xml_node_struct* node) const
-    {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) * std::uint64_t{0x9E3779B97F4A7C15}) >>
-                                        shift_);
-    }
-    std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
-
-    std::vector<pugi::xml_node_struct*> slots_;
-    unsigned shift_ = 60;
-};
-
 }  // namespace
 
 // The nodes of one document tree, the elements taken out of it, and the
@@ -387,16 +347,14 @@ public:
         for (const XmlElement* h = handles; h; h = h->next_)
             if (pugi::xml_node_struct* top = RemovedTop(h->node_))
                 held.push_back(top);
-        kept.Reset(held.size());
-        for (pugi::xml_node_struct* top : held)
-            kept.Insert(top);
+        std::ranges::sort(held);
         removedKept = 0;
         // Counting what stays is paid for by the nodes that waited.
         const bool count = handleCount > kFewHandles;
         std::size_t keptNodes = 0;
         for (pugi::xml_node taken = limbo.first_child(); taken;) {
             pugi::xml_node next = taken.next_sibling();
-            if (kept.Contains(taken.internal_object())) {
+            if (std::ranges::binary_search(held, taken.internal_object())) {
                 ++removedKept;
                 keptNodes += count ? CountNodes(taken) : 0;
             } else {
@@ -433,9 +391,9 @@ public:
     std::size_t sweepAt = kFirstSweep;
     std::size_t waitingNodes = 0;
     std::size_t sweepAtNodes = kFirstSweep;
-    // FreeUnreferenced's working space.
+    // FreeUnreferenced's working space: the removed elements references
+    // keep, in address order.
     std::vector<pugi::xml_node_struct*> held;
-    NodeSet kept;
     std::uint64_t structure = 0;
     std::uint64_t attributes = 0;
     // Recently appended elements and the bits (NameBit) of every attribute
