@@ -218,6 +218,11 @@ void BM_RemovePoint(benchmark::State& state)
     });
 }
 
+// Every point's time asked in turn. Each call walks the legs from the first
+// point, so a call costs in proportion to the point's place in the route and
+// the whole row grows with the square of the route (a ratio of about 16):
+// routes hold tens of points, and the time follows any write to a speed or
+// coordinate without the library watching them.
 void BM_GetPointTime(benchmark::State& state)
 {
     Scaling(state, Make<Route>(), [](auto& route, std::int64_t count) {

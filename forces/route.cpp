@@ -1,7 +1,6 @@
 #include "forces/route.h"
 
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 #include "core/first_exception.h"
@@ -14,24 +13,6 @@
 namespace mervane {
 
 namespace rtk = route_task_kinds;
-
-// Every point's time, worked out in one walk, and what it was worked out
-// from: the point list and its changes, the start time, and the generation
-// of the watched speeds and coordinates.
-struct CRoute::PointTimes {
-    const IRoutePoints* points = nullptr;
-    std::uint64_t changes = 0;
-    std::uint64_t generation = 0;
-    std::int32_t start = 0;
-    // Each point at its first entry; a point not listed gets the last time.
-    // Entries are made in walk order, so an editor asking point after point
-    // reads them in order (an open-addressing table scattered them).
-    std::unordered_map<const IShared*, std::int32_t> at;
-    std::int32_t last = 0;
-    // Only the library's own points and list are watched; times of others
-    // are walked on every question.
-    bool kept = false;
-};
 
 // What tells the two ends apart: the departure sits on the first point
 // with the take-off task, the arrival on the last with the landing task.
@@ -283,61 +264,12 @@ bool CRoute::IsTaskAllowed(IRoutePoint* point, IRouteTask* task)
 // positive, finite speed adds no time.
 std::int32_t CRoute::GetPointTime(IRoutePoint* point)
 {
-    if (!point)
-        return startTime_;
-    if (const PointTimes* times = KeptPointTimes()) {
-        const auto found = times->at.find(MVNPtr<IRoutePoint>(point).Identity());
-        return found != times->at.end() ? found->second : times->last;
-    }
-    return WalkLegs(point, nullptr);
-}
-
-// An editor asks for the time of every point in turn: one walk answers them
-// all until a point, a speed, a coordinate or the start time changes.
-const CRoute::PointTimes* CRoute::KeptPointTimes()
-{
-    auto* points = dynamic_cast<CRoutePoints*>(RoutePoints.get());
-    if (!points)
-        return nullptr;
-    const std::uint64_t generation = WatchedGeneration();
-    if (times_ && times_->points == points && times_->changes == points->Changes() &&
-        times_->generation == generation && times_->start == startTime_)
-        return times_->kept ? times_.get() : nullptr;
-    if (!times_)
-        times_ = std::make_unique<PointTimes>();
-    PointTimes& times = *times_;
-    times.points = points;
-    times.changes = points->Changes();
-    times.generation = generation;
-    times.start = startTime_;
-    times.at.clear();
-    times.kept = true;
-    const std::int32_t count = points->GetCount();
-    for (std::int32_t i = 1; i <= count && times.kept; ++i)
-        times.kept = dynamic_cast<CRoutePoint*>(points->GetItem(i).get()) != nullptr;
-    if (!times.kept) {
-        times.at.clear();
-        return nullptr;
-    }
-    times.at.reserve(static_cast<std::size_t>(count));
-    times.last = WalkLegs(nullptr, &times);
-    return &times;
-}
-
-// Sums the legs from the first point and stops after `point`. With `times`
-// it goes on to the end and notes each point's time where it first stands.
-std::int32_t CRoute::WalkLegs(IRoutePoint* point, PointTimes* times)
-{
     std::int32_t t = startTime_;
     const std::int32_t count = RoutePoints->GetCount();
-    if (count < 2 && !times)
+    if (!point || count < 2)
         return t;
     const MVNPtr<IRoutePoint> first = RoutePoints->GetItem(1);
-    if (!first)
-        return t;
-    if (times)
-        times->at.try_emplace(first.Identity(), t);
-    else if (Same(first.Identity(), point))
+    if (!first || Same(first.Identity(), point))
         return t;
     MVNPtr<IPosition> previous = first->GetPosition();
     if (!previous)
@@ -358,9 +290,7 @@ std::int32_t CRoute::WalkLegs(IRoutePoint* point, PointTimes* times)
         if (speed > 0.0f && std::isfinite(speed))
             t = TruncateToInt32(t + distance / speed);
         previous = position;
-        if (times)
-            times->at.try_emplace(p.Identity(), t);
-        else if (Same(p.Identity(), point))
+        if (Same(p.Identity(), point))
             break;
     }
     return t;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,7 +43,6 @@ public:
 
 private:
     struct End;
-    struct PointTimes;
 
     MVNPtr<IGroup> Group();
     MVNPtr<IRouteTask> GroupDefaultRouteTask();
@@ -55,14 +53,11 @@ private:
     bool LinkEndObject(IWorldObject* object, bool link);
     void LetGoOfEnd(IWorldObject* object);
     bool NotifySubGroupsPointRemoved(IRoutePoint* point);
-    std::int32_t WalkLegs(IRoutePoint* point, PointTimes* times);
-    const PointTimes* KeptPointTimes();
 
     MVNPtr<IWorldObject> departure_;
     MVNPtr<IWorldObject> arrival_;
     MVNPtr<IRouteBosses> routeBosses_;
     std::int32_t startTime_ = 0;
-    std::unique_ptr<PointTimes> times_;
 };
 
 // The route task of that id in the route-task category of that CLSID;

@@ -52,8 +52,6 @@ public:
     // Every entry of the point goes.
     bool Remove(IRoutePoint* point) override;
     bool InsertAt(std::int32_t index, IRoutePoint* point) override;
-
-    using ICollectionImpl<IRoutePoint>::Changes;
 };
 
 }  // namespace mervane

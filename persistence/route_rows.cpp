@@ -146,7 +146,7 @@ bool FillRoute(CPersistenceContext& context, IRoute& route, std::uint32_t)
 bool WriteRoutePoint(CPersistenceContext& context, IRoutePoint& point, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
-    parser.set_attr("Speed", static_cast<float>(point.Speed));
+    parser.set_attr("Speed", point.Speed);
     parser.set_attr("PositionID", WriteRef(context, point.GetPosition()));
     if (const MVNPtr<IRouteTask> task = point.GetRouteTask())
         parser.set_attr("RouteTaskID", WriteRef(context, task));
@@ -175,9 +175,9 @@ bool FillRoutePoint(CPersistenceContext& context, IRoutePoint& point, std::uint3
 bool WritePosition(CPersistenceContext& context, IPosition& position, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
-    parser.set_attr("Latitude", static_cast<double>(position.Latitude));
-    parser.set_attr("Longitude", static_cast<double>(position.Longitude));
-    parser.set_attr("Altitude", static_cast<double>(position.Altitude));
+    parser.set_attr("Latitude", position.Latitude);
+    parser.set_attr("Longitude", position.Longitude);
+    parser.set_attr("Altitude", position.Altitude);
     parser.set_attr("Course", position.Course);
     parser.set_attr("Pitch", position.Pitch);
     parser.set_attr("Bank", position.Bank);

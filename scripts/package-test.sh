@@ -32,6 +32,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   mkdir "$work/run"
   "$work/hosts/consumer" "$work/run"
   "$work/hosts/globals_host" "$source_dir/data"
+  "$work/hosts/route_host" "$source_dir/data"
   echo "package-test: host programs pass under the sanitizers against the installed library"
   exit 0
 fi
@@ -92,6 +93,8 @@ mkdir "$work/run"
 # Keeps the application and what it reaches in globals; the process's exit
 # releases them after the library's own statics.
 "$work/consumer-build/globals_host" "$source_dir/data"
+# Binds fields to a route point's numbers and prints them with printf.
+"$work/consumer-build/route_host" "$source_dir/data"
 
 # The same host through pkg-config.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"

@@ -145,7 +145,7 @@ struct WalkedTimes {
 };
 
 // A host's point whose position is made anew from its own numbers on every
-// call: nothing the library could watch.
+// call.
 class ComputedPoint : public TestRoutePoint {
 public:
     MVNPtr<IPosition> GetPosition() override
@@ -201,8 +201,7 @@ TEST_F(RouteTest, PointTimesFollowEveryChangeOfTheRoute)
         EXPECT_EQ(route->GetPointTime(stranger.get()), expected.last) << c.edit;
     }
 
-    // A host's point in the list: its moves are seen although nobody
-    // could notice them.
+    // A host's point in the list: its moves show in the next answer.
     const MVNPtr<ComputedPoint> computed = MakeInstance<ComputedPoint>();
     computed->Speed = 36.0f;
     route->RoutePoints->InsertAt(1, computed.get());

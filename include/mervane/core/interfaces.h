@@ -8,7 +8,6 @@
 
 #include "mervane/core/fwd.h"
 #include "mervane/core/ptr.h"
-#include "mervane/core/watched.h"
 
 namespace mervane {
 
@@ -116,16 +115,14 @@ public:
     virtual bool NotifyDestroyed() = 0;
 };
 
-// Latitude and Longitude are planar map coordinates in metres. The three
-// coordinates read and write as doubles; writes are watched, so that route
-// times kept from them notice a change.
+// Latitude and Longitude are planar map coordinates in metres.
 class MERVANE_API IPosition : public virtual IShared {
 public:
     ~IPosition() override;
 
-    Watched<double> Latitude = 0.0;
-    Watched<double> Longitude = 0.0;
-    Watched<double> Altitude = 0.0;
+    double Latitude = 0.0;
+    double Longitude = 0.0;
+    double Altitude = 0.0;
     float Course = 0.0f;
     float Pitch = 0.0f;
     float Bank = 0.0f;

@@ -64,8 +64,8 @@ public:
     // Copies the values; the point keeps its own position object.
     virtual void SetPosition(IPosition* position) = 0;
 
-    // Towards this point, in km/h; writes are watched, like a position's.
-    Watched<float> Speed = 0.0f;
+    // Towards this point, in km/h.
+    float Speed = 0.0f;
 };
 
 // The route's side of a route point.
