@@ -24,8 +24,10 @@ void GroupBoardNumbers::NumberJoining(ISubGroups* subGroups, IUnit& unit, IPlane
 {
     const IShared* joining = &unit;
     bool member = false;
+    // A host's plane stores its board number without telling anyone.
+    bool foreign = dynamic_cast<CPlane*>(&plane) == nullptr;
     if (!StillHolds(subGroups, joining, member)) {
-        Walk(subGroups, joining, member);
+        Walk(subGroups, joining, member, foreign);
     } else if (member) {
         const std::int32_t own = plane.GetBoardNum();
         highest_ = any_ ? std::max(highest_, own) : own;
@@ -43,7 +45,7 @@ void GroupBoardNumbers::NumberJoining(ISubGroups* subGroups, IUnit& unit, IPlane
         any_ = true;
     }
     writes_ = before + 1;
-    known_ = member && BoardNumberWrites() == writes_ && Remember(subGroups);
+    known_ = member && !foreign && BoardNumberWrites() == writes_ && Remember(subGroups);
 }
 
 bool GroupBoardNumbers::StillHolds(ISubGroups* subGroups, const IShared* joining, bool& appended) const
@@ -59,8 +61,7 @@ bool GroupBoardNumbers::StillHolds(ISubGroups* subGroups, const IShared* joining
             return false;
         if (units->Changes() == was.changes)
             continue;
-        // One change that added one entry, which is now the last and was not
-        // before: the joining unit appended.
+        // A growth of one is one entry appended; it must be the joining unit.
         const std::int32_t count = units->GetCount();
         if (units->Changes() != was.changes + 1 || count != was.count + 1 || was.last == joining ||
             hold->GetItem(count).Identity() != joining)
@@ -70,7 +71,7 @@ bool GroupBoardNumbers::StillHolds(ISubGroups* subGroups, const IShared* joining
     return true;
 }
 
-void GroupBoardNumbers::Walk(ISubGroups* subGroups, const IShared* joining, bool& member)
+void GroupBoardNumbers::Walk(ISubGroups* subGroups, const IShared* joining, bool& member, bool& foreign)
 {
     any_ = false;
     highest_ = 0;
@@ -83,6 +84,7 @@ void GroupBoardNumbers::Walk(ISubGroups* subGroups, const IShared* joining, bool
                 continue;
             member = member || unit.Identity() == joining;
             if (auto* plane = dynamic_cast<IPlane*>(unit.get())) {
+                foreign = foreign || dynamic_cast<CPlane*>(plane) == nullptr;
                 const std::int32_t number = plane->GetBoardNum();
                 highest_ = any_ ? std::max(highest_, number) : number;
                 any_ = true;

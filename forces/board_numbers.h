@@ -12,7 +12,8 @@ namespace mervane {
 // each need not walk all the others. What is remembered holds while no board
 // number is stored into any plane and the group's unit lists stay as they
 // were, but for the joining plane appended to one of them; otherwise the
-// planes are walked again.
+// planes are walked again. A group that holds a plane of the host's is
+// walked on every join: such a plane does not count its writes.
 class GroupBoardNumbers {
 public:
     // Gives the joining plane the number after the highest board number
@@ -31,8 +32,9 @@ private:
     // Whether what is remembered still holds; `appended` tells whether the
     // joining unit was appended to one of the lists since.
     bool StillHolds(ISubGroups* subGroups, const IShared* joining, bool& appended) const;
-    // Walks every plane; `member` tells whether the joining unit was met.
-    void Walk(ISubGroups* subGroups, const IShared* joining, bool& member);
+    // Walks every plane; `member` tells whether the joining unit was met,
+    // `foreign` whether a plane not of the library was.
+    void Walk(ISubGroups* subGroups, const IShared* joining, bool& member, bool& foreign);
     // False when a list cannot tell of its changes.
     bool Remember(ISubGroups* subGroups);
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/concrete_collections.h"
 #include "forces/group.h"
 #include "forces/route.h"
 #include "handbook/group_logic_registration.h"
@@ -330,6 +332,76 @@ TEST_F(AirGroupTest, TheNextBoardNumberFollowsEveryChangeOfTheGroupsPlanes)
     group->AdjustRoute(MVNPtr<IUnit>(again).get());
     EXPECT_EQ(again->GetBoardNum(), 55);
     EXPECT_EQ(Join()->GetBoardNum(), 56) << "a plane asked again keeps the highest number";
+}
+
+// A unit list given another's entries in one step grows by one entry whose
+// last is the plane asked about, as if that plane had just been appended;
+// its other planes count all the same.
+TEST_F(AirGroupTest, AUnitListAssignedOrSwappedCountsAllItsPlanes)
+{
+    const std::pair<const char*, std::function<void(IUnits&, IUnits&)>> ways[] = {
+        {"assigned", [](IUnits& to, IUnits& from) { to = from; }},
+        {"swapped", [](IUnits& to, IUnits& from) { std::swap(dynamic_cast<CUnits&>(to), dynamic_cast<CUnits&>(from)); }},
+    };
+    for (const auto& [way, give] : ways) {
+        subGroup->GetAllUnits()->Clear();
+        const MVNPtr<ISubGroup> other = NewSubGroup(NewGroup(country.get(), CategoryKind::Planes).get());
+        MVNPtr<IPlane>(other->CreateUnit(specification.get()))->SetBoardNum(50);
+        MVNPtr<IPlane>(other->CreateUnit(specification.get()))->SetBoardNum(0);
+        ASSERT_EQ(Join()->GetBoardNum(), 1) << way;
+
+        give(*subGroup->GetAllUnits(), *other->GetAllUnits());
+        const MVNPtr<IPlane> last(subGroup->GetAllUnits()->GetItem(2));
+        ASSERT_EQ(last->GetBoardNum(), 0) << way;
+        EXPECT_TRUE(group->AdjustRoute(MVNPtr<IUnit>(last).get())) << way;
+        EXPECT_EQ(last->GetBoardNum(), 51) << way;
+    }
+}
+
+// A plane of the host's stores its board number without the library knowing:
+// a group that holds one looks at every plane whenever another joins.
+TEST_F(AirGroupTest, AHostsPlaneIsReadAgainOnEveryJoin)
+{
+    class HostPlane : public UnitStub<ElementServiceStub<IPlane>> {
+    public:
+        MVNPtr<IPayloadSpecification> CreateCustomPayload(std::string) override { return {}; }
+        MVNPtr<IPayloadSpecification> GetPayload() override { return {}; }
+        void SetPayload(IPayloadSpecification*) override {}
+        float GetFuelQuantity() override { return 0.0f; }
+        void SetFuelQuantity(float) override {}
+        MVNPtr<IPayloadSpecifications> GetPayloads(ITask*) override { return {}; }
+        float GetTotalWeight() override { return 0.0f; }
+        MVNPtr<ICategories> GetPayloadCategories() override { return {}; }
+        std::int32_t GetBoardNum() override { return boardNum; }
+        std::int32_t SetBoardNum(std::int32_t value) override { return boardNum = value; }
+        std::int32_t GetLateralBalance() override { return 0; }
+        bool UnmountLauncher(std::int32_t) override { return false; }
+        bool MountLauncher(std::int32_t, ILauncherSpecification*) override { return false; }
+
+        std::int32_t boardNum = 0;
+    };
+    const MVNPtr<HostPlane> host = MakeInstance<HostPlane>();
+    host->boardNum = 5;
+    subGroup->GetAllUnits()->Add(host.get());
+    EXPECT_EQ(Join()->GetBoardNum(), 6);
+    EXPECT_EQ(Join()->GetBoardNum(), 7);
+    host->boardNum = 100;
+    EXPECT_EQ(Join()->GetBoardNum(), 101);
+    host->boardNum = 200;
+    const MVNPtr<IPlane> last(subGroup->GetAllUnits()->GetItem(subGroup->GetAllUnits()->GetCount()));
+    group->AdjustRoute(MVNPtr<IUnit>(last).get());
+    EXPECT_EQ(last->GetBoardNum(), 201) << "asked again";
+
+    // The host's plane joining through the subgroup is walked for too.
+    subGroup->GetAllUnits()->Clear();
+    Join(30);
+    const MVNPtr<HostPlane> joining = MakeInstance<HostPlane>();
+    joining->Specification = specification;
+    subGroup->GetAllUnits()->Add(joining.get());
+    EXPECT_TRUE(group->AdjustRoute(joining.get()));
+    EXPECT_EQ(joining->boardNum, 31);
+    joining->boardNum = 90;
+    EXPECT_EQ(Join()->GetBoardNum(), 91);
 }
 
 TEST_F(AirGroupTest, ALeavingPlaneFreesItsCountrysBoardNumber)

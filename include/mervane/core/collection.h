@@ -35,7 +35,7 @@ public:
             EntryList<T> copy = other.items_;
             items_.swap(copy);
             repeats_ = other.repeats_;
-            ++changes_;
+            changes_ += kReshaped;
             RebuildIndex();
             ReleaseInOrder(copy);
         }
@@ -79,7 +79,7 @@ public:
                 items_.erase_if([id](const MVNPtr<T>& entry) { return entry.Identity() == id; }) - 1);
         if (indexed_)
             index_.Erase(id);
-        ++changes_;
+        changes_ += kReshaped;
         return true;
     }
 
@@ -92,7 +92,7 @@ public:
         if (indexed_)
             AppendIndexed(std::move(hold));
         else if (!Holds(hold.Identity()))
-            Insert(items_.size(), std::move(hold), false);
+            Insert(items_.size(), std::move(hold), false, kAppended);
         return true;
     }
 
@@ -109,7 +109,10 @@ protected:
     std::span<const MVNPtr<T>> Entries() const noexcept { return items_.View(); }
 
     // Grows with every change of the entries, so that what is worked out
-    // from them can tell whether it still holds.
+    // from them can tell whether it still holds: by one for an object that
+    // Add appends, by two for any other change (assignment included). A
+    // growth of exactly one means the entries counted before, and one more
+    // at the end.
     std::uint64_t Changes() const noexcept { return changes_; }
 
     bool Holds(const IShared* id) const
@@ -123,7 +126,7 @@ protected:
     void InsertEntry(std::size_t position, MVNPtr<T> item)
     {
         const bool repeat = Holds(item.Identity());
-        Insert(position, std::move(item), repeat);
+        Insert(position, std::move(item), repeat, kReshaped);
     }
 
 private:
@@ -131,13 +134,15 @@ private:
     // identities. The set is only a cache: when it cannot grow, searches
     // fall back to the list.
     static constexpr std::size_t kIndexFrom = 32;
+    static constexpr std::uint64_t kAppended = 1;
+    static constexpr std::uint64_t kReshaped = 2;
 
-    void Insert(std::size_t position, MVNPtr<T> item, bool repeat)
+    void Insert(std::size_t position, MVNPtr<T> item, bool repeat, std::uint64_t change)
     {
         const IShared* id = item.Identity();
         items_.insert(position, std::move(item));
         repeats_ += repeat;
-        ++changes_;
+        changes_ += change;
         NoteAdded(id);
     }
 
@@ -163,7 +168,7 @@ private:
         } catch (const std::bad_alloc&) {
             DropIndex();
             if (!Holds(id))
-                Insert(items_.size(), std::move(item), false);
+                Insert(items_.size(), std::move(item), false, kAppended);
             return;
         }
         if (!added)
@@ -174,7 +179,7 @@ private:
             index_.Erase(id);
             throw;
         }
-        ++changes_;
+        changes_ += kAppended;
     }
 
     void RebuildIndex() noexcept
@@ -203,7 +208,7 @@ private:
         EntryList<T> unlinked;
         items_.swap(unlinked);
         repeats_ = 0;
-        ++changes_;
+        changes_ += kReshaped;
         DropIndex();
         ReleaseInOrder(unlinked);
     }
