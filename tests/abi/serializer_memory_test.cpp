@@ -31,10 +31,14 @@ std::int64_t HeapInUse()
     return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
 }
 
+// A failed save finds no directory to write in; a throwing one meets a unit
+// without a type late in its walk.
+enum class Call { Save, Load, FailedSave, ThrowingSave, FailedLoad };
+
 struct Case {
     const char* name;
     bool campaign;
-    bool load;
+    Call call;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -73,6 +77,7 @@ protected:
             const MVNPtr<ISubGroup> flight = g->CreateSubGroup();
             for (int i = 0; i < 4 && made < units; ++i, ++made) {
                 const MVNPtr<IUnit> unit = flight->CreateUnit(type.get());
+                lastUnit = unit;
                 unit->GetPosition()->Latitude = group * 100.0 + i;
                 unit->GetPosition()->Longitude = group;
             }
@@ -112,41 +117,96 @@ protected:
     }
 
     MVNPtr<IApplication> application = CreateApplication();
+    MVNPtr<IUnit> lastUnit;
 };
+
+// A mission document whose "Objects" element is misnamed: it parses whole,
+// and then the load gives up.
+MVNPtr<Stream> MisnamedDocument(IMissionFileSerializer& serializer, IMission& mission)
+{
+    const MVNPtr<Stream> written = CreateMemoryStream();
+    if (!MVNPtr<IMissionStreamSerializer>(&serializer)->WriteMissionStream(written.get(), &mission))
+        return {};
+    std::uint64_t size = 0;
+    written->GetSize(&size);
+    std::string text(size, '\0');
+    written->Seek(0, SeekOrigin::Begin, nullptr);
+    written->Read(text.data(), text.size(), nullptr);
+    for (const std::string tag : {"<Objects>", "</Objects>"})
+        if (const std::size_t at = text.find(tag); at != std::string::npos)
+            text.replace(at, tag.size(), tag.substr(0, tag.size() - 2) + "z>");
+    const MVNPtr<Stream> stream = CreateMemoryStream();
+    stream->Write(text.data(), text.size(), nullptr);
+    stream->Seek(0, SeekOrigin::Begin, nullptr);
+    return stream;
+}
 
 TEST_P(SerializerMemoryTest, WhatTheHostLetsGoOfLeavesNothingBehind)
 {
+    const Call call = GetParam().call;
     const std::string measured = Path("measured");
-    if (GetParam().load) {
-        ASSERT_TRUE(Save(measured, Make(1000)));
+    const std::string unwritable = Path("missing") + "/" + "measured";
+    MVNPtr<Stream> misnamed;
+    {
+        const std::int64_t start = HeapInUse();
+        const MVNPtr<IShared> made = Make(1000);
+        // The objects take some megabytes, and their document about as much.
+        if (HeapInUse() - start < (1 << 20))
+            GTEST_SKIP() << "the allocator does not tell its use";
+        if (call == Call::Load) {
+            ASSERT_TRUE(Save(measured, made));
+        } else if (call == Call::FailedLoad) {
+            misnamed = MisnamedDocument(*application->GetMissionFileSerializer(), *MVNPtr<IMission>(made));
+            ASSERT_TRUE(misnamed);
+        }
     }
     // What a first save and load make once, beside the document.
     ASSERT_TRUE(Save(Path("warm"), Make(8)));
     ASSERT_TRUE(Load(Path("warm")));
 
     const std::int64_t before = HeapInUse();
-    std::int64_t held = 0;
     {
         MVNPtr<IShared> object;
-        if (GetParam().load) {
-            object = Load(measured);
-            ASSERT_TRUE(object);
-        } else {
+        switch (call) {
+        case Call::Save:
             object = Make(1000);
             ASSERT_TRUE(Save(measured, object));
+            break;
+        case Call::FailedSave:
+            object = Make(1000);
+            ASSERT_FALSE(Save(unwritable, object));
+            break;
+        case Call::ThrowingSave:
+            object = Make(1000);
+            MVNPtr<IWorldObject>(lastUnit)->Specification.Reset();
+            lastUnit.Reset();
+            ASSERT_FALSE(Save(measured, object));
+            break;
+        case Call::Load:
+            object = Load(measured);
+            ASSERT_TRUE(object);
+            break;
+        case Call::FailedLoad:
+            object = MVNPtr<IMissionStreamSerializer>(application->GetMissionFileSerializer())
+                         ->ReadMissionStream(misnamed.get());
+            ASSERT_FALSE(object);
+            break;
         }
-        held = HeapInUse() - before;
     }
     const std::int64_t retained = HeapInUse() - before;
-    if (held < (1 << 20))
-        GTEST_SKIP() << "the allocator does not tell its use";
-    // The document alone takes about as much as the objects it was made from.
-    EXPECT_LT(retained, held / 10) << "held " << held << " bytes, kept " << retained;
+    EXPECT_LT(retained, 256 * 1024) << "bytes kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(, SerializerMemoryTest,
-                         ::testing::Values(Case{"MissionSaved", false, false}, Case{"MissionLoaded", false, true},
-                                           Case{"CampaignSaved", true, false}, Case{"CampaignLoaded", true, true}),
+                         ::testing::Values(Case{"MissionSaved", false, Call::Save},
+                                           Case{"MissionLoaded", false, Call::Load},
+                                           Case{"MissionSaveFailed", false, Call::FailedSave},
+                                           Case{"MissionSaveThrew", false, Call::ThrowingSave},
+                                           Case{"MissionLoadFailed", false, Call::FailedLoad},
+                                           Case{"CampaignSaved", true, Call::Save},
+                                           Case{"CampaignLoaded", true, Call::Load},
+                                           Case{"CampaignSaveFailed", true, Call::FailedSave},
+                                           Case{"CampaignSaveThrew", true, Call::ThrowingSave}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
