@@ -10,6 +10,13 @@
 // heap a loaded mission holds. The load and its baseline also report the
 // memory of one run (peak growth of the resident set, heap held after it)
 // as multiples of the size of the file's XML.
+//
+// The "Released" rows save or load a mission of 4,000 units, or a campaign of
+// 20 such stages, and then let go of it as a host would, the serializer
+// living on: "retained_MiB" is the heap still in use after that against
+// before (goal: under 2 MiB), beside "held_MiB", the heap in use as the call
+// returned while the host still held what it saved or loaded, and "peak_MB",
+// how far the resident set grew at most.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -18,15 +25,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "bench/memory_report.h"
 #include "handbook/service.h"
+#include "mission/campaign.h"
 #include "mission/mission.h"
 #include "mission/world.h"
+#include "persistence/campaign_serializer.h"
 #include "persistence/mission_persistor.h"
 #include "platform/compound_file.h"
 #include "tests/support/sample_missions.h"
@@ -55,10 +66,9 @@ void EnsureHandbook()
         std::abort();
 }
 
-MVNPtr<IMission> Generate(std::int64_t units)
+void Fill(IMission* mission, std::int64_t units)
 {
     EnsureHandbook();
-    MVNPtr<IMission> mission = MakeInstance<CMission>();
     mission->Title = "Generated";
     const MVNPtr<IRouteTask> turn = s::RouteTask(s::kEnRoute, 3);
     const MVNPtr<ICountry> sides[2] = {s::AddCountry(*mission->GetRedCoalition(), s::kArvenia),
@@ -74,7 +84,22 @@ MVNPtr<IMission> Generate(std::int64_t units)
         s::AddPoint(*g, static_cast<double>(group), 0.0, 500.0f, turn.get());
         s::AddPoint(*g, static_cast<double>(group), 9000.0, 500.0f, turn.get());
     }
+}
+
+MVNPtr<IMission> Generate(std::int64_t units)
+{
+    MVNPtr<IMission> mission = MakeInstance<CMission>();
+    Fill(mission.get(), units);
     return mission;
+}
+
+MVNPtr<ICampaign> GenerateCampaign(std::int64_t stages, std::int64_t units)
+{
+    MVNPtr<ICampaign> campaign = MakeInstance<CCampaign>();
+    campaign->Title = "Generated";
+    for (std::int64_t i = 0; i < stages; ++i)
+        Fill(campaign->CreateStage()->GetMission().get(), units);
+    return campaign;
 }
 
 // One saved file per size, made once.
@@ -177,6 +202,114 @@ void BM_LoadBaseline(benchmark::State& state)
     }
 }
 
+// A whole cycle of `make` (what the host holds before the call), `call` (the
+// save or load, given what `make` made and answering what the host then
+// holds) and the release of both, the serializer living on. Only the first
+// iteration counts: a later one finds what an earlier one left.
+template <class Make, class Call>
+void ReportReleased(benchmark::State& state, Make make, Call call)
+{
+    double held = 0.0;
+    double retained = 0.0;
+    double peak = 0.0;
+    bool first = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::size_t resident = bench_memory::StatusBytes("VmRSS:");
+        const std::size_t before = bench_memory::HeapInUse();
+        {
+            auto made = make();
+            state.ResumeTiming();
+            auto answer = call(made);
+            state.PauseTiming();
+            if (!answer)
+                state.SkipWithError("the call failed");
+            if (first) {
+                held = static_cast<double>(bench_memory::HeapInUse()) - static_cast<double>(before);
+                peak = static_cast<double>(bench_memory::StatusBytes("VmHWM:")) - static_cast<double>(resident);
+            }
+        }
+        if (first)
+            retained = static_cast<double>(bench_memory::HeapInUse()) - static_cast<double>(before);
+        first = false;
+        state.ResumeTiming();
+    }
+    state.counters["held_MiB"] = held / (1024.0 * 1024.0);
+    state.counters["retained_MiB"] = retained / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+
+constexpr std::int64_t kReleasedUnits = 4000;
+constexpr std::int64_t kReleasedStages = 20;
+
+const std::string& SavedCampaign()
+{
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "mervane-bench-released.cmp").string();
+        if (!MakeInstance<CCampaignStateSerializer>()->SaveCampaign(
+                file, GenerateCampaign(kReleasedStages, kReleasedUnits).get()))
+            std::abort();
+        return file;
+    }();
+    return path;
+}
+
+// What the first save or load of a process makes once (the handbook's
+// caches, the serializer's own set-up) is made before the measured cycle.
+template <class Serializer>
+MVNPtr<Serializer> WarmSerializer()
+{
+    MVNPtr<Serializer> serializer = MakeInstance<Serializer>();
+    SavedFile(kReleasedUnits);
+    SavedCampaign();
+    if constexpr (std::is_same_v<Serializer, CMissionPersistor>) {
+        const std::string path = Scratch(10, "warm");
+        serializer->SaveMission(path, Generate(10).get());
+        serializer->LoadMission(path);
+        std::filesystem::remove(path);
+    } else {
+        const std::string path = Scratch(10, "warm-campaign");
+        serializer->SaveCampaign(path, GenerateCampaign(1, 10).get());
+        serializer->LoadCampaign(path);
+        std::filesystem::remove(path);
+    }
+    return serializer;
+}
+
+void BM_SaveMissionReleased(benchmark::State& state)
+{
+    const MVNPtr<CMissionPersistor> persistor = WarmSerializer<CMissionPersistor>();
+    const std::string path = Scratch(kReleasedUnits, "released");
+    ReportReleased(state, [] { return Generate(kReleasedUnits); },
+                   [&](const MVNPtr<IMission>& mission) { return persistor->SaveMission(path, mission.get()); });
+    std::filesystem::remove(path);
+}
+
+void BM_LoadMissionReleased(benchmark::State& state)
+{
+    const MVNPtr<CMissionPersistor> persistor = WarmSerializer<CMissionPersistor>();
+    const std::string& path = SavedFile(kReleasedUnits);
+    ReportReleased(state, [] { return 0; }, [&](int) { return persistor->LoadMission(path); });
+}
+
+void BM_SaveCampaignReleased(benchmark::State& state)
+{
+    const MVNPtr<CCampaignStateSerializer> serializer = WarmSerializer<CCampaignStateSerializer>();
+    const std::string path = (std::filesystem::temp_directory_path() / "mervane-bench-released-save.cmp").string();
+    ReportReleased(state, [] { return GenerateCampaign(kReleasedStages, kReleasedUnits); },
+                   [&](const MVNPtr<ICampaign>& campaign) { return serializer->SaveCampaign(path, campaign.get()); });
+    std::filesystem::remove(path);
+}
+
+void BM_LoadCampaignReleased(benchmark::State& state)
+{
+    const MVNPtr<CCampaignStateSerializer> serializer = WarmSerializer<CCampaignStateSerializer>();
+    const std::string& path = SavedCampaign();
+    ReportReleased(state, [] { return 0; }, [&](int) { return serializer->LoadCampaign(path); });
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -188,5 +321,9 @@ BENCHMARK(BM_SaveMission)->Apply(Sizes);
 BENCHMARK(BM_SaveBaseline)->Apply(Sizes);
 BENCHMARK(BM_LoadMission)->Apply(Sizes);
 BENCHMARK(BM_LoadBaseline)->Apply(Sizes);
+BENCHMARK(BM_SaveMissionReleased)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadMissionReleased)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveCampaignReleased)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadCampaignReleased)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "mervane/platform/com_error.h"
 #include "persistence/context.h"
+#include "persistence/document_release.h"
 #include "platform/compound_file.h"
 #include "platform/xml_document.h"
 #include "xml/element_walk.h"
@@ -42,6 +43,7 @@ MVNPtr<ICampaign> CCampaignStateSerializer::ReadCampaignStorage(CompoundElement&
 {
     if (!IsCampaignStorage(storage) || !document_)
         return {};
+    const DocumentRelease release(document_);
     if (!document_->LoadBuffer(storage.Child(kCampaignStream)->bytes))
         return {};
     return ReadCampaignDocument(storage);
@@ -80,6 +82,7 @@ void CCampaignStateSerializer::WriteCampaignStorage(ICampaign* campaign, Compoun
 {
     if (!campaign || !document_)
         throw _com_error(1);
+    const DocumentRelease release(document_);
     storage.Put(CompoundElement::Storage(kWorldStates));
     // The world-state streams go into the storage while the stages are written.
     WriteCampaignDocument(campaign, storage);

@@ -13,7 +13,8 @@ struct CompoundElement;
 
 // Campaign files: the stream "Talvex_Campaign" with the campaign document,
 // the empty storage "Talvex_World_States" that marks the file, and one
-// stream per distinct world-state stream, named by its ID.
+// stream per distinct world-state stream, named by its ID. A load or save
+// empties the document as it returns.
 class CCampaignStateSerializer : public ICampaignFileSerializer, public ICampaignFileSerializerEx {
 public:
     ~CCampaignStateSerializer() override;

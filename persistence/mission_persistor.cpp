@@ -4,6 +4,7 @@
 
 #include "mervane/platform/com_error.h"
 #include "persistence/context.h"
+#include "persistence/document_release.h"
 #include "platform/compound_file.h"
 #include "platform/xml_document.h"
 #include "xml/element_walk.h"
@@ -125,6 +126,7 @@ void CMissionPersistor::WriteMissionDocument(IMission* mission, CompoundElement*
 
 MVNPtr<IMission> CMissionPersistor::LoadMissionBytes(const std::string& bytes, CompoundElement* storage)
 {
+    const DocumentRelease release(document_);
     if (!document_ || !document_->LoadBuffer(bytes))
         return {};
     return ReadMissionDocument(storage);
@@ -132,6 +134,7 @@ MVNPtr<IMission> CMissionPersistor::LoadMissionBytes(const std::string& bytes, C
 
 std::string CMissionPersistor::MissionBytes(IMission* mission, CompoundElement* storage)
 {
+    const DocumentRelease release(document_);
     if (!document_)
         throw _com_error(1);
     WriteMissionDocument(mission, storage);
@@ -223,6 +226,7 @@ bool CMissionPersistor::WriteObjectStream(Stream* stream, int kind, IShared* obj
     if (!object || !stream || !rootAttribute || !document_)
         return false;
     try {
+        const DocumentRelease release(document_);
         XMLparser parser(document_);
         parser.create("Talvex_Objects");
         CPersistenceContext context(nullptr, parser, parser.get_curr_node());
@@ -257,6 +261,7 @@ bool CMissionPersistor::ReadObjectStream(Stream* stream, int kind, IShared** obj
     if (!rootAttribute || !document_)
         return false;
     try {
+        const DocumentRelease release(document_);
         std::string bytes;
         if (!ReadRest(*stream, bytes) || !document_->LoadBuffer(bytes))
             return false;

@@ -13,8 +13,9 @@ struct CompoundElement;
 
 // Mission files: a compound file whose stream "Talvex_Mission" holds the
 // mission as an object-table document. Also the mission document on a
-// caller's stream and the single-object documents. One document is reused by
-// every operation, so operations must not overlap.
+// caller's stream and the single-object documents. Every operation works in
+// the one document, which it empties as it returns, so operations must not
+// overlap.
 class CMissionPersistor : public IMissionFileSerializer,
                           public IMissionStreamSerializer,
                           public IMissionFileSerializerEx,
