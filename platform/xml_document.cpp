@@ -479,6 +479,16 @@ public:
     std::vector<pugi::xml_node_struct*> held;
     std::uint64_t structure = 0;
     std::uint64_t attributes = 0;
+    // The latest removals through XmlNodeList::RemoveItem, each at the
+    // structure count it made, for other lists of the same selection to
+    // follow.
+    struct ListRemoval {
+        std::uint64_t structure = 0;
+        pugi::xml_node_struct* context = nullptr;
+        std::string path;
+        int index = 0;
+    };
+    std::array<ListRemoval, 8> listRemovals{};
     // Recently appended elements and the bits (NameBit) of every attribute
     // name each has been given since, by address, while no element has left
     // the tree: an element that leaves frees its address for a new one.
@@ -952,17 +962,50 @@ void XmlNodeList::Get(int index, XmlElement& element) const
 void XmlNodeList::RemoveItem(int index)
 {
     Item(index).Remove();
+    Forget(index);
+    structure_ = tree_->structure;
+    // The structure count last, so that a removal not fully recorded is not followed.
+    XmlTree::ListRemoval& removal = tree_->listRemovals[structure_ % tree_->listRemovals.size()];
+    removal.context = context_;
+    removal.path = path_;
+    removal.index = index;
+    removal.structure = structure_;
+}
+
+void XmlNodeList::Forget(int index)
+{
     if (index == 0)
         ++first_;
     else
         nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(first_) + index);
-    structure_ = tree_->structure;
 }
 
 bool XmlNodeList::IsFreshFor(const XmlElement& context, std::string_view path) const noexcept
 {
     return tree_ && tree_ == context.tree_ && context_ == context.node_ && structure_ == tree_->structure &&
            path_ == path;
+}
+
+bool XmlNodeList::Holds(int index, const XmlElement& element) const noexcept
+{
+    return tree_ && tree_ == element.tree_ && context_ && structure_ == tree_->structure && index >= 0 &&
+           index < Length() && nodes_[first_ + static_cast<std::size_t>(index)] == element.node_;
+}
+
+// Two lists of one selection made at the same structure count hold the same
+// elements, so the other's removal is this one's too.
+int XmlNodeList::FollowRemoval(const XmlElement& context, std::string_view path) noexcept
+{
+    if (!tree_ || tree_ != context.tree_ || !context_ || context_ != context.node_ ||
+        structure_ == tree_->structure || path_ != path)
+        return -1;
+    const XmlTree::ListRemoval& removal = tree_->listRemovals[(structure_ + 1) % tree_->listRemovals.size()];
+    if (removal.structure != structure_ + 1 || removal.context != context_ || removal.path != path_ ||
+        removal.index < 0 || removal.index >= Length())
+        return -1;
+    Forget(removal.index);
+    structure_ = removal.structure;
+    return removal.index;
 }
 
 std::uint64_t XmlNodeList::AttributeVersion() const noexcept { return tree_ ? tree_->attributes : 0; }
