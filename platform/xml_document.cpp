@@ -233,9 +233,10 @@ public:
             limboNodes += nodes;
             work += nodes;
         }
+        // A sweep looks at every reference at least once.
         if (!limbo.first_child())
             limboNodes = 0;
-        else if (work >= sweepAt)
+        else if (work >= std::max(sweepAt, handleCount > kFewHandles ? handleCount : 0))
             FreeUnreferenced();
     }
 
