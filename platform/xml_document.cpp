@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -103,21 +104,31 @@ void FetchAhead(pugi::xml_node element)
 constexpr int kRecursiveDepth = 64;
 
 // The library walks the subtree itself, a call per node rather than several.
-bool IsShallow(pugi::xml_node top)
+// Counts the nodes below `top` it passes.
+bool IsShallow(pugi::xml_node top, std::size_t& nodes)
 {
     struct DepthCheck : pugi::xml_tree_walker {
-        bool for_each(pugi::xml_node&) override { return depth() < kRecursiveDepth; }
+        bool for_each(pugi::xml_node&) override
+        {
+            ++nodes;
+            return depth() < kRecursiveDepth;
+        }
+        std::size_t nodes = 0;
     } check;
-    return top.traverse(check);
+    const bool shallow = top.traverse(check);
+    nodes = check.nodes;
+    return shallow;
 }
 
-// Frees a subtree, however deep it is.
-void Destroy(pugi::xml_node top)
+// Frees a subtree, however deep it is; answers how many nodes it had.
+std::size_t Destroy(pugi::xml_node top)
 {
-    if (IsShallow(top)) {
+    std::size_t nodes = 0;
+    if (IsShallow(top, nodes)) {
         top.parent().remove_child(top);
-        return;
+        return nodes + 1;
     }
+    nodes = 1;
     pugi::xml_node node = top;
     for (;;) {
         if (pugi::xml_node child = node.first_child()) {
@@ -128,9 +139,22 @@ void Destroy(pugi::xml_node top)
             break;
         pugi::xml_node parent = node.parent();
         parent.remove_child(node);
+        ++nodes;
         node = parent;
     }
     top.parent().remove_child(top);
+    return nodes;
+}
+
+// The node after `node` in document order that lies below `top`, or null.
+pugi::xml_node NextBelow(pugi::xml_node node, pugi::xml_node top)
+{
+    if (pugi::xml_node child = node.first_child())
+        return child;
+    for (; node != top; node = node.parent())
+        if (pugi::xml_node sibling = node.next_sibling())
+            return sibling;
+    return {};
 }
 
 // Calls `visit` for every node below `top` in document order, without
@@ -187,13 +211,13 @@ public:
     }
 
     // Moves the subtree out of the tree. While few references live, it is
-    // freed at once unless one lies within it; those kept are freed together
-    // once their references have gone, whenever they have doubled in number.
-    // With many references alive, looking through them for each removal
-    // would cost as much as the whole sweep: removed subtrees then wait for
-    // the sweep, which comes once their nodes outnumber the references and
-    // twice the nodes kept at the last sweep. A large subtree thus goes at
-    // once, and what waits stays bounded.
+    // freed at once unless one lies within it. With many, looking through
+    // them for each removal would cost as much as a sweep: removed subtrees
+    // then wait for it. The sweep frees every removed subtree no reference
+    // lies within; it comes once the removals since the last one (a subtree
+    // kept counts its nodes) have paid for what that one cost. So what
+    // waits stays bounded by the nodes kept and the references, and a large
+    // subtree goes soon after its last reference, whatever is kept besides.
     void TakeOut(pugi::xml_node node)
     {
         fresh = {};
@@ -201,16 +225,19 @@ public:
         if (node.parent() != limbo)
             limbo.append_move(node);
         ++structure;
-        if (handleCount > kFewHandles) {
-            ++removedKept;
-            waitingNodes += CountNodes(node);
-            if (waitingNodes >= std::max(sweepAtNodes, handleCount))
-                FreeUnreferenced();
-        } else if (!Referenced(node)) {
+        if (handleCount <= kFewHandles && !Referenced(node)) {
             Destroy(node);
-        } else if (++removedKept >= sweepAt) {
-            FreeUnreferenced();
+            ++work;
+        } else {
+            const std::size_t nodes = CountNodes(node);
+            limboNodes += nodes;
+            work += nodes;
         }
+        // A sweep looks at every reference at least once.
+        if (!limbo.first_child())
+            limboNodes = 0;
+        else if (work >= std::max(sweepAt, handleCount > kFewHandles ? handleCount : 0))
+            FreeUnreferenced();
     }
 
     // A new element, the last child of `parent` (the document itself for
@@ -313,58 +340,113 @@ public:
     }
 
     // Whether a reference lies within `top`, a removed element. References
-    // name elements only, so below one without child elements none can lie.
-    bool Referenced(pugi::xml_node top) const
+    // name elements only: a small subtree is checked element by element
+    // against them. Walking up from every reference costs their depth: past
+    // a few steps, the subtree is looked through instead.
+    bool Referenced(pugi::xml_node top)
     {
-        const auto children = top.children();
-        const bool leaf = std::none_of(children.begin(), children.end(),
-                                       [](pugi::xml_node child) { return child.type() == pugi::node_element; });
+        std::array<pugi::xml_node_struct*, 8> few{};
+        std::size_t count = 0;
+        for (pugi::xml_node node = top; node && count <= few.size(); node = NextBelow(node, top)) {
+            if (node.type() == pugi::node_element && count++ < few.size())
+                few[count - 1] = node.internal_object();
+        }
+        if (count <= few.size()) {
+            const auto elements = std::span(few).first(count);
+            for (const XmlElement* h = handles; h; h = h->next_)
+                if (std::ranges::find(elements, h->node_) != elements.end())
+                    return true;
+            return false;
+        }
+        std::size_t steps = 0;
         for (const XmlElement* h = handles; h; h = h->next_) {
             if (h->node_ == top.internal_object())
                 return true;
-            for (pugi::xml_node n = leaf ? pugi::xml_node() : Node(h->node_).parent(); n && n != limbo; n = n.parent())
+            for (pugi::xml_node n = Node(h->node_).parent(); n && n != limbo; n = n.parent()) {
                 if (n == top)
                     return true;
+                if (++steps > kWalkSteps) {
+                    std::size_t visited = 0;
+                    return HoldsAny(top, HandleNodes(), visited);
+                }
+            }
         }
         return false;
     }
 
-    // The removed element that `node` is or lies within; null for a node of
-    // the document.
-    pugi::xml_node_struct* RemovedTop(pugi::xml_node_struct* node) const
-    {
-        for (pugi::xml_node n = Node(node); n; n = n.parent())
-            if (n.parent() == limbo)
-                return n.internal_object();
-        return nullptr;
-    }
-
-    // Frees every removed element no reference lies within: one walk up from
-    // each reference finds the removed element it keeps.
-    void FreeUnreferenced()
+    // The elements references name, in address order, into `held`.
+    const std::vector<pugi::xml_node_struct*>& HandleNodes()
     {
         held.clear();
         for (const XmlElement* h = handles; h; h = h->next_)
-            if (pugi::xml_node_struct* top = RemovedTop(h->node_))
-                held.push_back(top);
+            held.push_back(h->node_);
         std::ranges::sort(held);
-        removedKept = 0;
-        // Counting what stays is paid for by the nodes that waited.
-        const bool count = handleCount > kFewHandles;
+        return held;
+    }
+
+    // Whether `top` or a node below it is one of `nodes` (in address order),
+    // counting the nodes looked at.
+    static bool HoldsAny(pugi::xml_node top, const std::vector<pugi::xml_node_struct*>& nodes, std::size_t& visited)
+    {
+        for (pugi::xml_node node = top; node; node = NextBelow(node, top)) {
+            ++visited;
+            if (node.type() == pugi::node_element && std::ranges::binary_search(nodes, node.internal_object()))
+                return true;
+        }
+        return false;
+    }
+
+    // Frees every removed element no reference lies within. One walk up
+    // from each reference finds the removed element it keeps; when the
+    // references lie deeper than the removed elements are large, the
+    // removed elements are looked through for them instead.
+    void FreeUnreferenced()
+    {
+        held.clear();
+        const std::size_t budget = limboNodes + handleCount + kWalkSteps;
+        std::size_t cost = 0;
+        bool walked = true;
+        for (const XmlElement* h = handles; h && walked; h = h->next_) {
+            for (pugi::xml_node n = Node(h->node_); n; n = n.parent()) {
+                ++cost;
+                if (n.parent() == limbo) {
+                    held.push_back(n.internal_object());
+                    break;
+                }
+            }
+            walked = cost <= budget;
+        }
+        if (walked)
+            std::ranges::sort(held);
+        else
+            HandleNodes();
+        cost += held.size();
         std::size_t keptNodes = 0;
         for (pugi::xml_node taken = limbo.first_child(); taken;) {
             pugi::xml_node next = taken.next_sibling();
-            if (std::ranges::binary_search(held, taken.internal_object())) {
-                ++removedKept;
-                keptNodes += count ? CountNodes(taken) : 0;
-            } else {
-                Destroy(taken);
+            ++cost;
+            bool keep = false;
+            if (walked) {
+                keep = std::ranges::binary_search(held, taken.internal_object());
+            } else if (HoldsAny(taken, held, cost)) {
+                keep = true;
+                const std::size_t nodes = CountNodes(taken);
+                keptNodes += nodes;
+                cost += nodes;
+            }
+            if (!keep) {
+                const std::size_t freed = Destroy(taken);
+                limboNodes -= std::min(limboNodes, freed);
             }
             taken = next;
         }
-        sweepAt = std::max<std::size_t>(2 * removedKept, kFirstSweep);
-        sweepAtNodes = std::max<std::size_t>(2 * keptNodes, kFirstSweep);
-        waitingNodes = 0;
+        // Looking through every removed element counted them all afresh.
+        if (!walked)
+            limboNodes = keptNodes;
+        if (!limbo.first_child())
+            limboNodes = 0;
+        work = 0;
+        sweepAt = std::max(kFirstSweep, cost);
     }
 
     static std::size_t CountNodes(pugi::xml_node top)
@@ -382,20 +464,32 @@ public:
     XmlElement* handles = nullptr;
     std::size_t handleCount = 0;
     static constexpr std::size_t kFewHandles = 64;
-    // Removed elements in the limbo element as last counted, with those
-    // taken out since, and the count at which FreeUnreferenced runs next;
-    // with many references, the nodes taken out since and the node count
-    // at which it runs.
+    // How many steps up from the references a removal looks before it looks
+    // through the removed subtree instead.
+    static constexpr std::size_t kWalkSteps = 256;
+    // The nodes of the removed elements in the limbo element, as counted
+    // when they were taken out (never fewer than there are); the removals
+    // since the last sweep, a kept subtree counting its nodes; and the count
+    // of them at which FreeUnreferenced runs next.
     static constexpr std::size_t kFirstSweep = 16;
-    std::size_t removedKept = 0;
+    std::size_t limboNodes = 0;
+    std::size_t work = 0;
     std::size_t sweepAt = kFirstSweep;
-    std::size_t waitingNodes = 0;
-    std::size_t sweepAtNodes = kFirstSweep;
-    // FreeUnreferenced's working space: the removed elements references
-    // keep, in address order.
+    // Working space: the elements references name, or the removed elements
+    // they keep, in address order.
     std::vector<pugi::xml_node_struct*> held;
     std::uint64_t structure = 0;
     std::uint64_t attributes = 0;
+    // The latest removals through XmlNodeList::RemoveItem, each at the
+    // structure count it made, for other lists of the same selection to
+    // follow.
+    struct ListRemoval {
+        std::uint64_t structure = 0;
+        pugi::xml_node_struct* context = nullptr;
+        std::string path;
+        int index = 0;
+    };
+    std::array<ListRemoval, 8> listRemovals{};
     // Recently appended elements and the bits (NameBit) of every attribute
     // name each has been given since, by address, while no element has left
     // the tree: an element that leaves frees its address for a new one.
@@ -525,6 +619,7 @@ private:
     // The names' prototypes go with the limbo element.
     void AddLimbo()
     {
+        limboNodes = 0;
         names.clear();
         recentNames = {};
         limbo = doc.append_child(pugi::node_element);
@@ -868,17 +963,50 @@ void XmlNodeList::Get(int index, XmlElement& element) const
 void XmlNodeList::RemoveItem(int index)
 {
     Item(index).Remove();
+    Forget(index);
+    structure_ = tree_->structure;
+    // The structure count last, so that a removal not fully recorded is not followed.
+    XmlTree::ListRemoval& removal = tree_->listRemovals[structure_ % tree_->listRemovals.size()];
+    removal.context = context_;
+    removal.path = path_;
+    removal.index = index;
+    removal.structure = structure_;
+}
+
+void XmlNodeList::Forget(int index)
+{
     if (index == 0)
         ++first_;
     else
         nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(first_) + index);
-    structure_ = tree_->structure;
 }
 
 bool XmlNodeList::IsFreshFor(const XmlElement& context, std::string_view path) const noexcept
 {
     return tree_ && tree_ == context.tree_ && context_ == context.node_ && structure_ == tree_->structure &&
            path_ == path;
+}
+
+bool XmlNodeList::Holds(int index, const XmlElement& element) const noexcept
+{
+    return tree_ && tree_ == element.tree_ && context_ && structure_ == tree_->structure && index >= 0 &&
+           index < Length() && nodes_[first_ + static_cast<std::size_t>(index)] == element.node_;
+}
+
+// Two lists of one selection made at the same structure count hold the same
+// elements, so the other's removal is this one's too.
+int XmlNodeList::FollowRemoval(const XmlElement& context, std::string_view path) noexcept
+{
+    if (!tree_ || tree_ != context.tree_ || !context_ || context_ != context.node_ ||
+        structure_ == tree_->structure || path_ != path)
+        return -1;
+    const XmlTree::ListRemoval& removal = tree_->listRemovals[(structure_ + 1) % tree_->listRemovals.size()];
+    if (removal.structure != structure_ + 1 || removal.context != context_ || removal.path != path_ ||
+        removal.index < 0 || removal.index >= Length())
+        return -1;
+    Forget(removal.index);
+    structure_ = removal.structure;
+    return removal.index;
 }
 
 std::uint64_t XmlNodeList::AttributeVersion() const noexcept { return tree_ ? tree_->attributes : 0; }

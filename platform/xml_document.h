@@ -140,11 +140,19 @@ public:
     void RemoveItem(int index);
     // True when the list is what `context.Select(path)` would give now.
     bool IsFreshFor(const XmlElement& context, std::string_view path) const noexcept;
+    // True when the list is up to date and its item `index` is `element`.
+    bool Holds(int index, const XmlElement& element) const noexcept;
+    // When the next change to the tree after this list was made is a
+    // RemoveItem through another list of the same selection, makes the same
+    // change to this one and answers the index removed; -1 otherwise.
+    int FollowRemoval(const XmlElement& context, std::string_view path) noexcept;
     // Changes whenever an attribute of the tree is written.
     std::uint64_t AttributeVersion() const noexcept;
 
 private:
     friend class XmlElement;
+
+    void Forget(int index);
 
     std::shared_ptr<XmlTree> tree_;
     pugi::xml_node_struct* context_ = nullptr;

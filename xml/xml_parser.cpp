@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "mervane/platform/com_error.h"
 #include "mervane/platform/debug_output.h"
@@ -76,17 +77,30 @@ struct XMLparser::Impl {
 
     // The last selection and, once searched, where each "ID" first occurs in
     // it: walking a table by index or searching it repeatedly costs one pass.
+    // Removing one of its items, by this cursor or through another cursor's
+    // selection of the same elements, keeps both.
     XmlNodeList selection;
-    std::unordered_map<std::uint32_t, int> ids;
+    int at = -1;  // where ngoto last went in it
+    // An item's place in the index is its index in the selection plus
+    // ids_base, so that removing the first item moves none of the others.
+    std::unordered_map<std::uint32_t, std::size_t> ids;
+    std::vector<std::int64_t> id_at;  // each place's "ID", -1 for none
+    std::size_t ids_base = 0;
     bool ids_built = false;
+    bool ids_repeat = false;  // some "ID" occurs twice
     std::uint64_t ids_version = 0;
     std::int32_t bad_id = 0;  // why the first unreadable "ID" failed, 0 if none
 
     const XmlNodeList& Select(const char* path)
     {
-        if (!selection.IsFreshFor(current, path)) {
-            ids_built = false;
-            current.Select(path, selection);
+        while (!selection.IsFreshFor(current, path)) {
+            const int removed = selection.FollowRemoval(current, path);
+            if (removed < 0) {
+                ids_built = false;
+                current.Select(path, selection);
+                break;
+            }
+            ForgetId(removed);
         }
         return selection;
     }
@@ -95,6 +109,9 @@ struct XMLparser::Impl {
     {
         if (!ids_built || ids_version != selection.AttributeVersion()) {
             ids.clear();
+            id_at.assign(static_cast<std::size_t>(selection.Length()), -1);
+            ids_base = 0;
+            ids_repeat = false;
             bad_id = 0;
             for (int i = 0; i < selection.Length(); ++i) {
                 const char* text = selection.Item(i).Attribute("ID");
@@ -104,16 +121,55 @@ struct XMLparser::Impl {
                 // A search in file order fails here, so nothing later counts.
                 if ((bad_id = TryParseULong(text, value)) != 0)
                     break;
-                ids.try_emplace(value, i);
+                id_at[static_cast<std::size_t>(i)] = value;
+                ids_repeat = !ids.try_emplace(value, static_cast<std::size_t>(i)).second || ids_repeat;
             }
             ids_built = true;
             ids_version = selection.AttributeVersion();
         }
         if (auto found = ids.find(id); found != ids.end())
-            return found->second;
+            return static_cast<int>(found->second - ids_base);
         if (bad_id)
             throw _com_error(bad_id);
         return -1;
+    }
+
+    // Item `index` has left the selection. Where the index cannot say what
+    // comes first after it (a repeated "ID", or one unreadable), it is made
+    // again on the next search.
+    void ForgetId(int index)
+    {
+        if (!ids_built)
+            return;
+        const std::size_t place = ids_base + static_cast<std::size_t>(index);
+        if (bad_id || ids_version != selection.AttributeVersion() || place >= id_at.size()) {
+            ids_built = false;
+            return;
+        }
+        if (const std::int64_t id = id_at[place]; id >= 0) {
+            const auto found = ids.find(static_cast<std::uint32_t>(id));
+            if (found != ids.end() && found->second == place) {
+                if (ids_repeat) {
+                    ids_built = false;
+                    return;
+                }
+                ids.erase(found);
+            }
+        }
+        if (index == 0) {
+            ++ids_base;
+            return;
+        }
+        id_at.erase(id_at.begin() + static_cast<std::ptrdiff_t>(place));
+        for (auto& entry : ids)
+            entry.second -= entry.second > place ? 1 : 0;
+    }
+
+    // Removes item `index` of the selection, which stays up to date.
+    void RemoveSelected(int index)
+    {
+        selection.RemoveItem(index);
+        ForgetId(index);
     }
 
     // The library's own number formats are XML text by construction: only
@@ -232,6 +288,7 @@ XMLparser& XMLparser::ngoto(const char* path, int i)
         return *this;
     }
     list.Get(i, s.current);
+    s.at = i;
     return *this;
 }
 
@@ -288,8 +345,7 @@ XMLparser& XMLparser::ndel(const char* path, int i)
     // Deleting a table one row at a time selects it once.
     Impl& s = *pimpl_;
     s.Select(PathOrAll(path));
-    s.ids_built = false;
-    s.selection.RemoveItem(i);
+    s.RemoveSelected(i);
     return *this;
 }
 
@@ -305,6 +361,12 @@ XMLparser& XMLparser::rm()
     XmlElement parent = s.current.Parent();
     if (!parent) {
         error("rm() error!");
+        return *this;
+    }
+    // A row that ngoto went to leaves the rest of its selection as it is.
+    if (s.selection.Holds(s.at, s.current)) {
+        s.current = std::move(parent);
+        s.RemoveSelected(s.at);
         return *this;
     }
     std::exchange(s.current, std::move(parent)).Remove();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -167,6 +168,36 @@ TEST_F(XmlLifetimeTest, RemovedSubtreesDoNotPileUpWhileManyPositionsAreKept)
     EXPECT_LT(inUse(), before + (1u << 20));
     EXPECT_EQ(parser_.ncount("Kept"), 200);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// With few positions kept, a removed row that one of them kept, and that the
+// host then lets go of, is freed by the next few removals, however large it
+// is and however few removals keep anything.
+TEST_F(XmlLifetimeTest, ALargeRemovedRowGoesSoonAfterItsLastPosition)
+{
+    Load("<T/>");
+    parser_.cd("T");
+    const auto inUse = [] { return mallinfo2().uordblks; };
+    const std::size_t before = inUse();
+    std::size_t most = 0;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        parser_.create("Big");
+        for (int i = 0; i < 20000; ++i)
+            parser_.create("Leaf").pop();
+        XMLnode kept = parser_.get_curr_node();
+        parser_.pop().ndel("Big", 0);
+        kept = XMLnode();
+        for (int i = 0; i < 100; ++i)
+            parser_.create("Row").pop().ndel("Row", 0);
+        most = std::max(most, inUse() - std::min(before, inUse()));
+    }
+    if (before == 0)
+        GTEST_SKIP() << "the allocator does not tell its use";
+    // One row of 20,000 leaves takes over two megabytes.
+    EXPECT_LT(most, 3'000'000u);
+    EXPECT_EQ(Saved(), "<T/>");
+}
+#endif
 
 TEST_F(XmlLifetimeTest, CursorStandsOnAnElementAnotherCursorRemoves)
 {

@@ -239,6 +239,81 @@ TEST_F(XmlParserTest, RmRemovesTheCurrentElementAndStepsUp)
     EXPECT_FALSE(parser_.is_err());
 }
 
+// Two cursors delete rows of one table in turn, by index, by ID and with
+// rm, among appends and rewritten IDs: after every step each answers
+// ncount, ngoto and search as a new cursor on the document does.
+TEST_F(XmlParserTest, CursorsThatDeleteInTurnAnswerAsANewCursor)
+{
+    std::string text = "<T>";
+    for (int i = 0; i < 40; ++i) {
+        // Repeated IDs, rows without one or with an empty one, one unreadable,
+        // and elements of another name between the rows.
+        const std::string id = i == 7 ? " ID=''" : i % 5 == 3 ? "" : i == 30 ? " ID='x'" : " ID='" + std::to_string(i % 12) + "'";
+        text += "<Row n='r" + std::to_string(i) + "'" + id + "/>" + (i % 9 == 4 ? "<Other n='o'/>" : "");
+    }
+    Load(text + "</T>");
+    XMLparser& a = parser_;
+    XMLparser b(parser_._src());
+    a.cd("T");
+    b.cd("T");
+
+    const auto answers = [](XMLparser& parser) {
+        std::string seen = std::to_string(parser.ncount("Row")) + ":";
+        for (std::uint32_t id = 0; id < 13; ++id) {
+            try {
+                seen += " " + std::to_string(parser.search("Row", id));
+            } catch (const _com_error& error) {
+                seen += " throws " + std::to_string(error.Error());
+            }
+            seen += parser.error().empty() ? "" : "!";
+        }
+        for (int i = 0, count = parser.ncount("Row"); i < count; ++i)
+            seen += " " + parser.ngoto("Row", i).get_attr_str("n"), parser.pop();
+        return seen + parser.error();
+    };
+
+    std::uint32_t random = 12345;
+    const auto next = [&random](int below) {
+        random = random * 1103515245u + 12345u;
+        return static_cast<int>((random >> 16) % static_cast<std::uint32_t>(below));
+    };
+    int added = 0;
+    for (int step = 0; a.ncount("Row") > 0; ++step) {
+        const int rows = a.ncount("Row");
+        const int k = next(rows);
+        const int at = next(4) == 0 ? 0 : k;  // often the first row, as a table is emptied
+        switch (next(8)) {
+        case 0: a.ndel("Row", at); break;
+        case 1: b.ndel("Row", at); break;
+        case 2: a.ngoto("Row", at).rm(); break;
+        case 3: b.ngoto("Row", at).rm(); break;
+        case 4: {
+            // An ID past the unreadable one raises, until that row goes.
+            const auto id = static_cast<std::uint32_t>(next(12));
+            int found = -1;
+            if (!ErrorCodeOf([&] { found = a.search("Row", id); }) && found >= 0)
+                a.ndel("Row", found);
+            a.error();
+            break;
+        }
+        case 5:
+            if (next(3) == 0)
+                b.create("Row").set_attr("n", "new" + std::to_string(added++)).set_attr<std::uint32_t>("ID", 3).pop();
+            else
+                b.ndel("Row", at);
+            break;
+        case 6: b.ngoto("Row", k).set_attr<std::uint32_t>("ID", static_cast<std::uint32_t>(next(12))).pop(); break;
+        default: a.ngoto(nullptr, next(a.ncount(nullptr))).rm(); break;
+        }
+        XMLparser fresh(parser_._src());
+        fresh.cd("T");
+        const std::string expected = answers(fresh);
+        ASSERT_EQ(answers(a), expected) << "step " << step;
+        ASSERT_EQ(answers(b), expected) << "step " << step;
+    }
+    EXPECT_EQ(a.ncount("Other"), b.ncount("Other"));
+}
+
 // ---- Text and attributes
 
 TEST_F(XmlParserTest, EveryElementHasTextPossiblyEmpty)
