@@ -18,6 +18,7 @@ namespace {
 const std::string kSamples = MERVANE_SAMPLE_DATA;
 constexpr std::int32_t kAllGroups = 1;
 constexpr const char* kCars = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
+constexpr const char* kHalvard = "{9262E3C2-4B05-4B9C-97D2-0F03CC5D00DA}";
 
 MVNPtr<IGroup> GroupNamed(IMission& mission, const std::string& name)
 {
@@ -56,6 +57,27 @@ FlightTargets TargetsOf(ISubGroup& flight)
         result.withObject += targets->GetItem(i)->GetWorldObject() ? 1 : 0;
     return result;
 }
+
+// A unit of the host's own making: every answer is the host's, and it has no
+// specification.
+class HostUnit : public IUnit {
+public:
+    bool CanLandAt(IWorldObject*) override { return false; }
+    bool CanTakeOffFrom(IWorldObject*) override { return false; }
+    MVNPtr<ISkills> GetSkills() override { return {}; }
+    MVNPtr<IPosition> GetPosition() override { return {}; }
+    void SetPosition(IPosition*) override {}
+    MVNPtr<IUnitBosses> GetUnitBosses() override { return bosses_; }
+    float GetDetectionRange() override { return 0.0f; }
+    float GetThreatRange() override { return 0.0f; }
+    void SetUnitBosses(IUnitBosses* bosses) override { bosses_ = bosses; }
+    MVNPtr<IRuntimeBossInfo> GetRuntimeBossInfo() override { return registry_; }
+    void SetRuntimeBossInfo(IRuntimeBossInfo* registry) override { registry_ = registry; }
+
+private:
+    MVNPtr<IUnitBosses> bosses_;
+    MVNPtr<IRuntimeBossInfo> registry_;
+};
 
 class MissionTargetsTest : public ::testing::Test {
 protected:
@@ -214,6 +236,38 @@ TEST_F(MissionTargetsTest, NoTargetForAnObjectOfAnotherMission)
         EXPECT_EQ(units->GetCount(), 2);
         for (std::int32_t i = 1; i <= units->GetCount(); ++i)
             EXPECT_NE(MVNPtr<IMissionIDKeeper>(units->GetItem(i))->GetMissionID(), 0);
+    }
+}
+
+// A target whose object has no specification cannot be stored: the save
+// refuses it, whether the host or the library made the unit.
+TEST_F(MissionTargetsTest, ASaveRefusesATargetOnAUnitWithoutSpecification)
+{
+    struct Case {
+        const char* name;
+        std::function<MVNPtr<IUnit>(IApplication&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"host unit", [](IApplication&) { return MVNPtr<IUnit>(new HostUnit); }},
+        {"library unit",
+         [](IApplication& application) {
+             const MVNPtr<IUnitSpecification> car(application.GetWLService()->FindObject(kHalvard));
+             MVNPtr<IUnit> unit = car->CreateUnit();
+             unit->Specification = nullptr;
+             return unit;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MVNPtr<IMission> mission = Rich();
+        const MVNPtr<IGroup> strike = GroupNamed(*mission, "Strike");
+        const MVNPtr<ISubGroup> flight = strike->GetSubGroups()->GetItem(1);
+        const MVNPtr<IUnit> unit = c.make(*application_);
+        ASSERT_TRUE(unit);
+        const MVNPtr<ITargetInfo> target = mission->GetRedCoalition()->GetTargetInfo(unit.get());
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(flight->AddTargetInfoAt(strike->GetRoute()->RoutePoints->GetItem(2).get(), target.get()));
+        EXPECT_FALSE(serializer_->SaveMission(File(), mission.get()));
     }
 }
 
