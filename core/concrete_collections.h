@@ -109,6 +109,8 @@ public:
 class CGroups : public IGroups {
 public:
     ~CGroups() override;
+
+    using IGroups::Holds;
 };
 
 class CCountries : public ICountries {
@@ -117,6 +119,8 @@ public:
 
     MVNPtr<ICountry> Find(std::string clsid) override;
     MVNPtr<ICountry> FindByName(std::string name) override;
+
+    using ICountries::Holds;
 };
 
 class CTargetInfos : public ITargetInfos {
@@ -141,6 +145,8 @@ public:
 class CSubGroups : public ISubGroups {
 public:
     ~CSubGroups() override;
+
+    using ISubGroups::Holds;
 };
 
 }  // namespace mervane

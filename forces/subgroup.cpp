@@ -380,9 +380,9 @@ bool CSubGroup::AddTargetInfoAt(IRoutePoint* point, ITargetInfo* target)
     const MVNPtr<IGroup> group = OwnGroup();
     if (!group)
         return false;
-    // The mission stores a target of its own at a point of the group's
-    // route, and nothing else.
-    if (target->GetRuntimeBossInfo() != registry_ || !OnOwnRoute(*group, point))
+    // The mission stores a target of its own that still has its object, at
+    // a point of the group's route, and nothing else.
+    if (target->GetRuntimeBossInfo() != registry_ || !target->GetWorldObject() || !OnOwnRoute(*group, point))
         return false;
     const MVNPtr<ITargetInfos> list = GetTargetInfos(point);
     MVNPtr<ILifeEventsNotificator>(target)->Subscribe(this);

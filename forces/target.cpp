@@ -26,9 +26,15 @@ void CTarget::SetWorldObject(IWorldObject* object)
 {
     if (!object || !registry_)
         return;
+    const MVNPtr<IMissionElementService> element(object);
+    // Another mission's object stays bound to it, and the target as it was.
+    if (element) {
+        const MVNPtr<IRuntimeBossInfo> own = element->GetRuntimeBossInfo();
+        if (own && own != registry_)
+            return;
+    }
     if (const MVNPtr<ILifeEventsNotificator> old = Target)
         old->Unsubscribe(this);
-    const MVNPtr<IMissionElementService> element(object);
     if (!element)
         return;
     element->SetRuntimeBossInfo(registry_.get());

@@ -168,10 +168,13 @@ MVNPtr<ILandObject> CreateLandObject(CPersistenceContext& context, std::uint32_t
 
 // An object whose specification names none of the table's categories is
 // stored under its own type; one of no stored type keeps an item of "ID"
-// alone, which reads back as no object.
+// alone, which reads back as no object. One that has no specification
+// either stops the save, as a library unit without one does.
 bool WriteWorldObject(CPersistenceContext& context, IWorldObject& object, std::uint32_t)
 {
     const CategoryEntry* kind = ChooseKind(WorldObjectCategoryKinds(), object);
+    if (!kind && !object.Specification)
+        throw _com_error(1);
     std::uint32_t objectId = 0;
     if (!kind || !WriteWorldObjectOnce(context, KindId(kind->kind), &object, objectId))
         return false;

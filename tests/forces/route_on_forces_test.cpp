@@ -173,7 +173,7 @@ TEST_F(RouteOnForcesTest, AnAirportAtBothEndsStaysLinkedWhileEitherEndHoldsIt)
 TEST_F(RouteOnForcesTest, RemovingAPointReachesTheRealSubGroups)
 {
     const MVNPtr<IRoutePoint> point = route->AppendRoutePoint();
-    const MVNPtr<ITargetInfo> target = NewCoalition(2)->GetTargetInfo(MakeInstance<FakeWorldObject>().get());
+    const MVNPtr<ITargetInfo> target = NewCoalition(2)->GetTargetInfo(MakeInstance<TestUnit>().get());
     ASSERT_TRUE(subGroup->AddTargetInfoAt(point.get(), target.get()));
     EXPECT_EQ(subGroup->GetTargetInfos(point.get())->GetCount(), 1);
     EXPECT_EQ(target->GetTargetObjects()->GetCount(), 1) << "the group attacks it";

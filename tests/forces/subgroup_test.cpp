@@ -300,7 +300,8 @@ TEST_F(SubGroupTargetTest, TargetsOfSubGroupsAndGroups)
     const auto onNothing = NewTarget(nullptr);
     subGroup->AddTargetInfoAt(point.get(), target.get());
     subGroup->AddTargetInfoAt(point.get(), onGroup.get());
-    subGroup->AddTargetInfoAt(point.get(), onNothing.get());
+    // As a reader leaves a target whose object did not come back.
+    subGroup->GetTargetInfos(point.get())->Add(onNothing.get());
 
     EXPECT_FALSE(subGroup->RemoveTargetsOfSubGroup(subGroup.get()));
     EXPECT_TRUE(coalition->RemoveTargetsOfSubGroup(enemySubGroup.get()));
@@ -316,7 +317,8 @@ TEST_F(SubGroupTargetTest, CheckTargetsRegistersWatchedTargetsWithTheCoalition)
 {
     const auto onNothing = NewTarget(nullptr);
     subGroup->AddTargetInfoAt(point.get(), target.get());
-    subGroup->AddTargetInfoAt(point.get(), onNothing.get());
+    EXPECT_FALSE(subGroup->AddTargetInfoAt(point.get(), onNothing.get())) << "no target without its object";
+    subGroup->GetTargetInfos(point.get())->Add(onNothing.get());
     EXPECT_TRUE(coalition->CheckTargets());
     EXPECT_EQ(subGroup->GetAllTargetInfos()->GetCount(), 1);
     EXPECT_EQ(subGroup->GetTargetInfos(point.get())->GetItem(1), target);

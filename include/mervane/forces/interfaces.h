@@ -193,7 +193,8 @@ class MERVANE_API ICoalition : public IMissionElementService, public IWorldTypeI
 public:
     ~ICoalition() override;
 
-    // One target info per world object, made on first request.
+    // One target info per world object, made on first request; none for an
+    // object of another mission or one that has left this one.
     virtual MVNPtr<ITargetInfo> GetTargetInfo(IWorldObject* object) = 0;
     // kind selects groups as ICountry::GetGroups does; skillID -1 takes all.
     virtual MVNPtr<ICommanders> GetCommanders(std::int32_t kind, std::int32_t skillID) = 0;

@@ -147,7 +147,8 @@ class MERVANE_API IMissionGoal : public IMissionElementService {
 public:
     ~IMissionGoal() override;
 
-    // One target per world object, made on first request.
+    // One target per world object, made on first request; none for an
+    // object of another mission or one that has left this one.
     virtual MVNPtr<ITargetInfo> GetTarget(IWorldObject* object) = 0;
     virtual MVNPtr<IVictoryCondition> AddVictoryCondition(ITargetInfo* target) = 0;
     virtual MVNPtr<IVictoryConditions> GetVictoryConditions() = 0;
