@@ -66,21 +66,34 @@ const char* CategoryOfUnits(IGroup& group)
     return nullptr;
 }
 
+bool LetUnitsGo(ISubGroup& subGroup);
+
 // A group filed under a category that serves no group (a weapon category,
 // say) would be lost while its units stay behind as targets and airbases of
 // others: it goes under the category of its units instead. A group already
-// filed elsewhere, and one without units, stay as they are.
+// filed elsewhere stays as it is. A group that no category takes is dropped
+// as a subgroup is: its units and its route's ends are let go.
 void FileGroup(ICountry& country, const std::string& category, IGroup& group, std::int32_t countryId,
                std::int32_t groupId)
 {
     if (country.AddGroup(category, &group) || group.GetCategory())
         return;
+    const std::string where = "Country " + std::to_string(countryId) + ": \"GroupCategory\" CLSID=\"" + category +
+                              "\" is no group category; Group " + std::to_string(groupId);
     const char* own = CategoryOfUnits(group);
-    if (!own || !country.AddGroup(own, &group))
+    if (own && country.AddGroup(own, &group)) {
+        ReportRead(where + " is filed under its units' category " + own);
         return;
-    ReportRead("Country " + std::to_string(countryId) + ": \"GroupCategory\" CLSID=\"" + category +
-               "\" is no group category; Group " + std::to_string(groupId) + " is filed under its units' category " +
-               own);
+    }
+    ReportRead(where + " is dropped");
+    const MVNPtr<ISubGroups> subGroups = group.GetSubGroups();
+    for (std::int32_t i = 1; i <= subGroups->GetCount(); ++i)
+        LetUnitsGo(*subGroups->GetItem(i));
+    const MVNPtr<IRoute> route = group.GetRoute();
+    if (route->GetArrival())
+        route->SetArrival(nullptr);
+    if (route->GetDeparture())
+        route->SetDeparture(nullptr);
 }
 
 bool FillCountry(CPersistenceContext& context, ICountry& country, std::uint32_t id)
@@ -135,6 +148,21 @@ bool FillGroup(CPersistenceContext& context, IGroup& group, std::uint32_t)
     return true;
 }
 
+// A custom payload is stored with the task of the subgroup that lists its
+// plane: a subgroup without one cannot store such a plane, nor take it back.
+bool ListsCustomPayloadWithoutTask(ISubGroup& subGroup)
+{
+    if (subGroup.GetTask())
+        return false;
+    const MVNPtr<IUnits> units = subGroup.GetAllUnits();
+    for (std::int32_t i = 1; i <= units->GetCount(); ++i) {
+        const MVNPtr<IPlane> plane(units->GetItem(i));
+        if (plane && !CarriesStockPayload(*plane))
+            return true;
+    }
+    return false;
+}
+
 bool WriteSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
@@ -146,11 +174,16 @@ bool WriteSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint3
         mission = subGroup.Bosses->GetMission();
     } catch (const _com_error&) {
     }
+    // However the plane came into the list, the file would not load.
+    if (ListsCustomPayloadWithoutTask(subGroup))
+        RefuseSave("subgroup \"" + subGroup.Name +
+                   "\": a plane carries a custom payload, which is stored with the subgroup's task, but it has none");
     parser.set_attr("Name", subGroup.Name);
     parser.set_attr("IsHumanCrashed", mission && mission->CleanSave ? false : subGroup.IsHumanCrashed);
     parser.set_attr("TaskID", WriteRef(context, subGroup.GetTask()));
-    // A subgroup an editor has just made has no call sign yet.
-    if (subGroup.CallSign)
+    // A subgroup an editor has just made has no call sign yet; one the
+    // handbook gives no CLSID cannot be named.
+    if (subGroup.CallSign && !subGroup.CallSign->CLSID.empty())
         parser.set_attr("CallSignCLSID", subGroup.CallSign->CLSID);
 
     const MVNPtr<IUnits> units = subGroup.GetAllUnits();
@@ -191,20 +224,6 @@ bool WriteSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint3
     return true;
 }
 
-void RefuseTasklessCustomPayloads(ISubGroup& subGroup, std::uint32_t id, std::int32_t taskId)
-{
-    const MVNPtr<IUnits> units = subGroup.GetAllUnits();
-    for (std::int32_t i = 1; i <= units->GetCount(); ++i) {
-        const MVNPtr<IPlane> plane(units->GetItem(i));
-        if (!plane || CarriesStockPayload(*plane))
-            continue;
-        const std::string missing =
-            taskId ? "Task " + std::to_string(taskId) + " names no task of the handbook" : "it names none";
-        RefuseDocument("SubGroup " + std::to_string(id) +
-                       ": a plane carries a custom payload, which is stored with the subgroup's task, but " + missing);
-    }
-}
-
 MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
@@ -213,8 +232,11 @@ MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
     subGroup->SetRuntimeBossInfo(context.MissionRegistry());
     subGroup->Name = parser.get_attr_str("Name");
     subGroup->IsHumanCrashed = ReadBool(parser, "IsHumanCrashed");
-    if (const MVNPtr<ICallSign> callSign = MVNPtr<ICallSign>(handbook->FindObject(parser.get_attr_str("CallSignCLSID"))))
-        subGroup->CallSign = callSign;
+    // No CLSID names no call sign, whatever the handbook keeps under none.
+    const std::string callSignId = parser.get_attr_str("CallSignCLSID");
+    if (!callSignId.empty())
+        if (const MVNPtr<ICallSign> callSign = MVNPtr<ICallSign>(handbook->FindObject(callSignId)))
+            subGroup->CallSign = callSign;
     return subGroup;
 }
 
@@ -268,10 +290,13 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
     });
     if (!whole)
         return LetUnitsGo(subGroup);
-    // A custom payload is stored with its subgroup's task: without one, the
-    // mission could never be saved again.
-    if (!subGroup.GetTask())
-        RefuseTasklessCustomPayloads(subGroup, id, ReadLong(parser, "TaskID"));
+    // Without the task the mission could never be saved again.
+    if (ListsCustomPayloadWithoutTask(subGroup)) {
+        const std::int32_t taskId = ReadLong(parser, "TaskID");
+        RefuseDocument("SubGroup " + std::to_string(id) +
+                       ": a plane carries a custom payload, which is stored with the subgroup's task, but " +
+                       (taskId ? "Task " + std::to_string(taskId) + " names no task of the handbook" : "it names none"));
+    }
 
     const MVNPtr<IWLService> handbook = GetWorldService();
     ForEachChild(parser, "TargetInfo", [&] {

@@ -67,12 +67,18 @@ MVNPtr<IVictoryCondition> CreateCondition(CPersistenceContext& context, std::uin
     return condition;
 }
 
-bool FillCondition(CPersistenceContext& context, IVictoryCondition& condition, std::uint32_t)
+// A condition without a target could never be saved again: it is dropped.
+bool FillCondition(CPersistenceContext& context, IVictoryCondition& condition, std::uint32_t id)
 {
     XMLparser& parser = context.Parser();
+    const std::uint32_t targetId = ReadId(parser, "TargetInfoID");
     MVNPtr<ITargetInfo> target;
-    if (context.ReadById(ReadId(parser, "TargetInfoID"), target) && target)
-        condition.SetTargetInfo(target.get());
+    if (!context.ReadById(targetId, target) || !target) {
+        ReportRead("VictoryCondition " + std::to_string(id) + ": TargetInfoID=\"" + std::to_string(targetId) +
+                   "\" names no target that reads back; the condition is dropped");
+        return false;
+    }
+    condition.SetTargetInfo(target.get());
     if (parser.is_attr_exist("Status"))
         parser.get_attr("Status", condition.Status);
     return true;

@@ -96,15 +96,36 @@ bool ReadAirbaseRef(CPersistenceContext& context, MVNPtr<IWorldObject>& object, 
 
 namespace {
 
+// A point the library bound to another route than the one listing it; a
+// point of a host's own kind is taken on trust.
+bool BelongsElsewhere(IRoutePoint* point, IRoute& route)
+{
+    auto* own = dynamic_cast<CRoutePoint*>(point);
+    if (!own)
+        return false;
+    const MVNPtr<IRoute> bound = own->Route();
+    return bound && bound.Identity() != static_cast<IShared*>(&route);
+}
+
+// Read back, a point belongs to one route only: one listed by two would be
+// taken from one of them, with the targets its subgroups hold there.
 bool WriteRoute(CPersistenceContext& context, IRoute& route, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
+    const MVNPtr<IRoutePoints> points = route.RoutePoints;
+    for (std::int32_t i = 1; i <= points->GetCount(); ++i) {
+        if (!BelongsElsewhere(points->GetItem(i).get(), route))
+            continue;
+        const MVNPtr<IRouteBosses> bosses = route.GetRouteBosses();
+        const MVNPtr<IGroup> group = bosses ? bosses->GetGroup() : MVNPtr<IGroup>();
+        RefuseSave("the route" + (group ? " of group \"" + group->Name + "\"" : std::string()) + " lists, as its point " +
+                   std::to_string(i) + ", a point of another route");
+    }
     parser.set_attr("StartTime", route.GetStartTime());
     if (const MVNPtr<IWorldObject> departure = route.GetDeparture())
         WriteAirbaseRef(context, departure.get(), "DepPoint");
     if (const MVNPtr<IWorldObject> arrival = route.GetArrival())
         WriteAirbaseRef(context, arrival.get(), "ArrivalPoint");
-    const MVNPtr<IRoutePoints> points = route.RoutePoints;
     for (std::int32_t i = 1; i <= points->GetCount(); ++i)
         WriteIdChild(parser, "RoutePoint", WriteRef(context, points->GetItem(i)));
     return true;
@@ -120,13 +141,22 @@ MVNPtr<IRoute> CreateRouteRow(CPersistenceContext& context, std::uint32_t)
 
 // Points first, then the ends: neither step lets the route check the
 // points' stored tasks again. An end that does not read back loses the
-// route; its group keeps the one it was made with.
-bool FillRoute(CPersistenceContext& context, IRoute& route, std::uint32_t)
+// route; its group keeps the one it was made with. A point another route
+// has read already stays with that route.
+bool FillRoute(CPersistenceContext& context, IRoute& route, std::uint32_t id)
 {
     XMLparser& parser = context.Parser();
     ForEachChild(parser, "RoutePoint", [&] {
-        if (const MVNPtr<IRoutePoint> point = ReadRef<IRoutePoint>(context, ReadLong(parser, "ID")))
-            route.AttachRoutePoint(point.get());
+        const std::int32_t pointId = ReadLong(parser, "ID");
+        const MVNPtr<IRoutePoint> point = ReadRef<IRoutePoint>(context, pointId);
+        if (!point)
+            return;
+        if (BelongsElsewhere(point.get(), route)) {
+            ReportRead("Route " + std::to_string(id) + ": RoutePoint " + std::to_string(pointId) +
+                       " belongs to another route and is left to it");
+            return;
+        }
+        route.AttachRoutePoint(point.get());
     });
     if (parser.is_exist("DepPoint")) {
         MVNPtr<IWorldObject> departure;

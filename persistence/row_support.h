@@ -90,6 +90,14 @@ inline void ReportRead(const std::string& what)
     throw _com_error(kErrorFail);
 }
 
+// Refuses the save, naming the object at fault: a state the readers could
+// not take back as it stands.
+[[noreturn]] inline void RefuseSave(const std::string& why)
+{
+    DebugOutput("Mission writer: " + why + "\n");
+    throw _com_error(kErrorFail);
+}
+
 // Writes one child element of the current item and comes back to the item.
 template <class Fill>
 void WriteRowChild(XMLparser& parser, const char* name, Fill&& fill)
