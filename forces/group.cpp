@@ -360,6 +360,7 @@ bool CGroup::OnRemoved(IShared* sender)
 
 bool CGroup::OnDestroyed(IShared* sender)
 {
+    const MVNPtr<CGroup> self(this);
     const MVNPtr<ISubGroup> subGroup(sender);
     if (!subGroup)
         return true;

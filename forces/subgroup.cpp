@@ -609,6 +609,7 @@ bool CSubGroup::AllUnitsDead()
 
 bool CSubGroup::OnDestroyed(IShared* sender)
 {
+    const MVNPtr<CSubGroup> self(this);
     const MVNPtr<IUnit> unit(sender);
     if (!unit)
         return true;

@@ -30,7 +30,6 @@ namespace mervane {
 namespace {
 
 const std::string kSamples = MERVANE_SAMPLE_DATA;
-constexpr std::int32_t kAllGroups = 1;
 constexpr std::int32_t kPlaneGroups = 2;
 constexpr const char* kPlanes = "{C168A850-3C0B-436a-95B5-C4A015552560}";
 constexpr const char* kArvenia = "{65E71DE9-36C5-4AA9-8B31-DFEAC39194D1}";
