@@ -305,6 +305,8 @@ MVNPtr<IMissionOptions> CApplicationCustomData::GetDefaultMissionOptions()
 
 void CApplicationCustomData::SetDefaultMissionOptions(IMissionOptions* options)
 {
+    const MVNPtr<CApplicationCustomData> self(this);
+    const MVNPtr<IMissionOptions> hold(options);
     if (!options)
         return;
     defaultOptions_ = options;
@@ -337,6 +339,8 @@ MVNPtr<ICountrySpecifications> CApplicationCustomData::GetAllies()
 
 bool CApplicationCustomData::SetAllies(ICountrySpecifications* list)
 {
+    const MVNPtr<CApplicationCustomData> self(this);
+    const MVNPtr<ICountrySpecifications> hold(list);
     return SetCountries(allies_, "Allies", list);
 }
 
@@ -349,6 +353,8 @@ MVNPtr<ICountrySpecifications> CApplicationCustomData::GetEnemies()
 
 bool CApplicationCustomData::SetEnemies(ICountrySpecifications* list)
 {
+    const MVNPtr<CApplicationCustomData> self(this);
+    const MVNPtr<ICountrySpecifications> hold(list);
     return SetCountries(enemies_, "Enemy", list);
 }
 
@@ -365,6 +371,7 @@ bool CApplicationCustomData::SetCountries(MVNPtr<ICountrySpecifications>& member
 
 bool CApplicationCustomData::LoadCustomData(std::string file)
 {
+    const MVNPtr<CApplicationCustomData> self(this);
     const MVNPtr<IWLService> service = GetWorldService();
     FileName = file;
     if (MVNPtr<IMissionOptions> stored = LoadDefaultMissionOptions(file))

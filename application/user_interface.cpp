@@ -16,6 +16,7 @@ std::string CUserInterface::GetString(int id)
 
 bool CUserInterface::LoadStrings(std::string file)
 {
+    const MVNPtr<CUserInterface> self(this);
     strings_.clear();
     XMLparser parser;
     if (!parser.load(file.c_str()) || !EnterChild(parser, "Strings") || !EnterChild(parser, "All"))

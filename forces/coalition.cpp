@@ -6,6 +6,7 @@
 #include "core/concrete_collections.h"
 #include "core/first_exception.h"
 #include "forces/country.h"
+#include "forces/member_list.h"
 #include "forces/target_table.h"
 
 namespace mervane {
@@ -21,7 +22,7 @@ CCoalition::~CCoalition()
 
 bool CCoalition::FinalConstruct()
 {
-    Countries = MakeInstance<CCountries>();
+    Countries = MakeInstance<CCountryList>();
     return true;
 }
 
@@ -78,10 +79,11 @@ MVNPtr<ITargetInfos> CCoalition::GetTargetInfos()
 
 bool CCoalition::RemoveCountry(ICountry* country)
 {
+    const MVNPtr<CCoalition> self(this);
     if (!country)
         return false;
     const MVNPtr<ICountry> hold(country);
-    Countries->Remove(country);
+    DetachMember<CCountryList>(*Countries, country);
     if (const MVNPtr<ILifeEventsNotificator> notificator = hold)
         notificator->NotifyRemoved();
     return true;
@@ -91,10 +93,14 @@ bool CCoalition::RemoveCountry(ICountry* country)
 // the mission keeps it.
 bool CCoalition::Clear()
 {
+    const MVNPtr<CCoalition> self(this);
     std::vector<MVNPtr<ICountry>> leaving;
     for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
         leaving.push_back(Countries->GetItem(i));
-    Countries->Clear();
+    if (auto* own = dynamic_cast<CCountryList*>(Countries.get()))
+        own->DetachAll();
+    else
+        Countries->Clear();
     FirstException failure;
     for (const MVNPtr<ICountry>& country : leaving)
         if (const MVNPtr<ILifeEventsNotificator> notificator = country)
@@ -114,6 +120,7 @@ void CCoalition::SetTargetInfo(IWorldObject* object, ITargetInfo* target)
 
 bool CCoalition::AddCountry(ICountry* country)
 {
+    const MVNPtr<CCoalition> self(this);
     if (!country || !registry_)
         return false;
     const MVNPtr<ICountryBosses> bosses = registry_->GetCountryBosses(this);
@@ -135,6 +142,7 @@ bool CCoalition::AddCountry(ICountry* country)
 
 bool CCoalition::CheckTargets()
 {
+    const MVNPtr<CCoalition> self(this);
     for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
         Countries->GetItem(i)->CheckTargets();
     return true;
@@ -142,6 +150,8 @@ bool CCoalition::CheckTargets()
 
 bool CCoalition::ForgetObject(IUnit* unit)
 {
+    const MVNPtr<CCoalition> self(this);
+    const MVNPtr<IUnit> hold(unit);
     if (!unit)
         return false;
     for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
@@ -151,6 +161,8 @@ bool CCoalition::ForgetObject(IUnit* unit)
 
 bool CCoalition::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 {
+    const MVNPtr<CCoalition> self(this);
+    const MVNPtr<ISubGroup> hold(subGroup);
     if (!subGroup)
         return false;
     for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)
@@ -160,6 +172,8 @@ bool CCoalition::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 
 bool CCoalition::RemoveTargetsOfGroup(IGroup* group)
 {
+    const MVNPtr<CCoalition> self(this);
+    const MVNPtr<IGroup> hold(group);
     if (!group)
         return false;
     for (std::int32_t i = 1; i <= Countries->GetCount(); ++i)

@@ -6,6 +6,7 @@
 #include "core/first_exception.h"
 #include "forces/factories.h"
 #include "forces/group.h"
+#include "forces/member_list.h"
 #include "handbook/service.h"
 #include "world/category_kinds.h"
 #include "world/services.h"
@@ -26,6 +27,9 @@ void AppendAll(List& target, const List& source)
     for (std::int32_t i = 1; i <= source->GetCount(); ++i)
         target->Add(source->GetItem(i).get());
 }
+
+// A group taken out through its category list leaves as RemoveGroup takes it.
+using CGroupList = CMemberList<CGroups, IGroup, &CCountry::Announce>;
 
 }  // namespace
 
@@ -145,6 +149,7 @@ MVNPtr<ITargetInfos> CCountry::GetTargetInfos()
 
 bool CCountry::RemoveGroup(IGroup* group)
 {
+    const MVNPtr<CCountry> self(this);
     if (!group)
         return false;
     const MVNPtr<IGroup> hold(group);
@@ -169,6 +174,7 @@ void CCountry::Announce(IGroup& group)
 // mission keeps it; the lists go first, so no reaction searches them.
 bool CCountry::Clear()
 {
+    const MVNPtr<CCountry> self(this);
     const std::vector<MVNPtr<IGroup>> leaving = AllGroups();
     std::map<std::string, MVNPtr<IGroups>> groups;
     std::swap(groups, groups_);
@@ -209,13 +215,14 @@ MVNPtr<IGroups> CCountry::GetGroupsOfCategory(std::string categoryCLSID)
     const auto found = groups_.find(categoryCLSID);
     if (found != groups_.end())
         return found->second;
-    MVNPtr<IGroups> list = MakeInstance<CGroups>();
+    MVNPtr<IGroups> list = MakeInstance<CGroupList>();
     groups_.emplace(std::move(categoryCLSID), list);
     return list;
 }
 
 bool CCountry::AddGroup(std::string categoryCLSID, IGroup* group)
 {
+    const MVNPtr<CCountry> self(this);
     if (!group || !registry_)
         return false;
     const MVNPtr<IWLService> handbook = GetWorldService();
@@ -260,7 +267,7 @@ void CCountry::LeaveOtherMission(IRuntimeBossInfo* registry)
     if (!registry_ || registry_ == MVNPtr<IRuntimeBossInfo>(registry))
         return;
     if (const MVNPtr<ICoalition> coalition = Bosses ? Bosses->GetCoalition() : MVNPtr<ICoalition>())
-        coalition->Countries->Remove(this);
+        DetachMember<CCountryList>(*coalition->Countries, static_cast<ICountry*>(this));
     FirstException failure;
     failure.Run([this] { ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved(); });
     for (const MVNPtr<IGroup>& group : AllGroups()) {
@@ -288,12 +295,15 @@ void CCountry::BindGroups()
 
 bool CCountry::CheckTargets()
 {
+    const MVNPtr<CCountry> self(this);
     ForEachGroup([](const MVNPtr<IGroup>& group) { group->CheckTargets(); });
     return true;
 }
 
 bool CCountry::ForgetObject(IUnit* unit)
 {
+    const MVNPtr<CCountry> self(this);
+    const MVNPtr<IUnit> hold(unit);
     if (!unit)
         return false;
     const MVNPtr<ICountry> country = unit->GetUnitBosses()->GetCountry();
@@ -306,6 +316,8 @@ bool CCountry::ForgetObject(IUnit* unit)
 
 bool CCountry::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 {
+    const MVNPtr<CCountry> self(this);
+    const MVNPtr<ISubGroup> hold(subGroup);
     if (!subGroup)
         return false;
     ForEachGroup([subGroup](const MVNPtr<IGroup>& group) { group->RemoveTargetsOfSubGroup(subGroup); });
@@ -314,6 +326,8 @@ bool CCountry::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 
 bool CCountry::RemoveTargetsOfGroup(IGroup* target)
 {
+    const MVNPtr<CCountry> self(this);
+    const MVNPtr<IGroup> hold(target);
     if (!target)
         return false;
     ForEachGroup([target](const MVNPtr<IGroup>& group) { group->RemoveTargetsOfGroup(target); });
@@ -346,7 +360,7 @@ bool CCountry::OnRemoved(IShared* sender)
         notificator->Unsubscribe(this);
     const auto found = groups_.find(group->GetCategory()->CLSID);
     if (found != groups_.end())
-        found->second->Remove(group.get());
+        DetachMember<CGroupList>(*found->second, group.get());
     return true;
 }
 
@@ -357,6 +371,7 @@ bool CCountry::OnDestroyed(IShared*)
 
 bool CCountry::NotifyRemoved()
 {
+    const MVNPtr<CCountry> self(this);
     bool told = false;
     FirstException failure;
     failure.Run([&] { told = ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved(); });

@@ -64,16 +64,16 @@ public:
     // all the way down, as AddGroup does.
     void BindGroups();
 
+    // The group and what it holds leave the mission: it is told so, and a
+    // plane group's route lets go of its ends.
+    static void Announce(IGroup& group);
+
 private:
     void Adopt(IGroup& group, IGroupBosses* bosses);
     // Every group, categories in CLSID byte order, each list in its order.
     std::vector<MVNPtr<IGroup>> AllGroups();
     template <class Visit>
     void ForEachGroup(Visit visit);
-    // The group and what it holds leave the mission: it is told so, and a
-    // plane group's route lets go of its ends.
-    static void Announce(IGroup& group);
-
     std::map<std::string, MVNPtr<IGroups>> groups_;
     std::map<std::int32_t, std::string> categories_;
     std::set<std::int32_t> boardNums_;

@@ -6,6 +6,7 @@
 #include "core/concrete_collections.h"
 #include "core/first_exception.h"
 #include "forces/factories.h"
+#include "forces/member_list.h"
 #include "forces/route.h"
 #include "forces/subgroup.h"
 #include "handbook/service.h"
@@ -21,7 +22,7 @@ bool CGroup::FinalConstruct()
 {
     Visible = true;
     Name = "NoName Group";
-    subGroups_ = MakeInstance<CSubGroups>();
+    subGroups_ = MakeInstance<CSubGroupList>();
     // Bound to the mission once the group receives its registry.
     route_ = MVNPtr<IRoute>(CreateRoute(), adopt);
     return true;
@@ -207,6 +208,7 @@ bool CGroup::ContainsUnit(IUnit* unit)
 
 bool CGroup::DeleteSubGroup(ISubGroup* subGroup)
 {
+    const MVNPtr<CGroup> self(this);
     if (!subGroup)
         return false;
     const MVNPtr<ISubGroup> hold(subGroup);
@@ -216,6 +218,7 @@ bool CGroup::DeleteSubGroup(ISubGroup* subGroup)
 
 bool CGroup::AddSubGroup(ISubGroup* subGroup)
 {
+    const MVNPtr<CGroup> self(this);
     if (!subGroup || !registry_)
         return false;
     const MVNPtr<ISubGroupBosses> bosses = registry_->GetSubGroupBosses(this);
@@ -281,6 +284,7 @@ void CGroup::LeaveOtherMission(IRuntimeBossInfo* registry)
 
 bool CGroup::CheckTargets()
 {
+    const MVNPtr<CGroup> self(this);
     for (std::int32_t i = 1; i <= subGroups_->GetCount(); ++i)
         subGroups_->GetItem(i)->CheckTargets();
     return true;
@@ -302,6 +306,8 @@ bool CGroup::AdjustRoute(IUnit* unit)
 
 bool CGroup::RemoveTargetsOfObject(IUnit* unit)
 {
+    const MVNPtr<CGroup> self(this);
+    const MVNPtr<IUnit> hold(unit);
     if (!unit)
         return false;
     if (route_)
@@ -313,6 +319,8 @@ bool CGroup::RemoveTargetsOfObject(IUnit* unit)
 
 bool CGroup::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 {
+    const MVNPtr<CGroup> self(this);
+    const MVNPtr<ISubGroup> hold(subGroup);
     if (!subGroup)
         return false;
     for (std::int32_t i = 1; i <= subGroups_->GetCount(); ++i)
@@ -322,6 +330,8 @@ bool CGroup::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 
 bool CGroup::RemoveTargetsOfGroup(IGroup* group)
 {
+    const MVNPtr<CGroup> self(this);
+    const MVNPtr<IGroup> hold(group);
     if (!group)
         return false;
     for (std::int32_t i = 1; i <= subGroups_->GetCount(); ++i)
@@ -343,13 +353,14 @@ bool CGroup::OnRemoved(IShared* sender)
         return true;
     if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(subGroup))
         notificator->Unsubscribe(this);
-    subGroups_->Remove(subGroup.get());
+    DetachMember<CSubGroupList>(*subGroups_, subGroup.get());
     destroyed_.erase(subGroup);
     return true;
 }
 
 bool CGroup::OnDestroyed(IShared* sender)
 {
+    const MVNPtr<CGroup> self(this);
     const MVNPtr<ISubGroup> subGroup(sender);
     if (!subGroup)
         return true;
@@ -374,6 +385,7 @@ bool CGroup::AllSubGroupsDestroyed()
 
 bool CGroup::NotifyRemoved()
 {
+    const MVNPtr<CGroup> self(this);
     bool told = false;
     FirstException failure;
     failure.Run([&] { told = ILifeEventsNotificatorImpl<CGroup>::NotifyRemoved(); });

@@ -230,6 +230,7 @@ void CRoute::LetGoOfEnd(IWorldObject* object)
 
 bool CRoute::RemovePoint(IRoutePoint* point)
 {
+    const MVNPtr<CRoute> self(this);
     if (!point)
         return false;
     const MVNPtr<IRoutePoint> hold(point);

@@ -5,6 +5,7 @@
 
 #include "core/concrete_collections.h"
 #include "core/first_exception.h"
+#include "forces/member_list.h"
 #include "forces/route_point.h"
 #include "handbook/categories.h"
 #include "handbook/service.h"
@@ -101,7 +102,7 @@ void CSubGroup::UnbindTargets() noexcept
 bool CSubGroup::FinalConstruct()
 {
     IsHumanCrashed = false;
-    units_ = MakeInstance<CUnits>();
+    units_ = MakeInstance<CUnitList>();
     return true;
 }
 
@@ -298,6 +299,8 @@ bool CSubGroup::ResetDeadUnits()
 
 bool CSubGroup::ClearTargetInfos(IRoutePoint* point)
 {
+    const MVNPtr<CSubGroup> self(this);
+    const MVNPtr<IRoutePoint> hold(point);
     if (!point)
         return false;
     const auto found = routePointTargets_.find(static_cast<const IShared*>(point));
@@ -320,6 +323,8 @@ bool CSubGroup::ClearTargetInfos(IRoutePoint* point)
 
 bool CSubGroup::RemoveTargetInfo(IRoutePoint* point, ITargetInfo* target)
 {
+    const MVNPtr<CSubGroup> self(this);
+    const MVNPtr<IRoutePoint> holdPoint(point);
     if (!target || !Bosses)
         return false;
     const MVNPtr<IGroup> group = Bosses->GetGroup();
@@ -401,6 +406,7 @@ bool CSubGroup::OnOwnRoute(IGroup& group, IRoutePoint* point)
 
 bool CSubGroup::DeleteUnit(IUnit* unit)
 {
+    const MVNPtr<CSubGroup> self(this);
     if (!unit)
         return false;
     const MVNPtr<IUnit> hold(unit);
@@ -433,6 +439,7 @@ bool CSubGroup::SetUnitDead(IUnit* unit)
 
 bool CSubGroup::CheckTargets()
 {
+    const MVNPtr<CSubGroup> self(this);
     if (!Bosses)
         return false;
     const MVNPtr<ICoalition> coalition = Bosses->GetCoalition();
@@ -525,6 +532,8 @@ void CSubGroup::RemoveTargetsWatching(const WorldObjectSet& objects)
 
 bool CSubGroup::RemoveTargetsOfObject(IUnit* unit)
 {
+    const MVNPtr<CSubGroup> self(this);
+    const MVNPtr<IUnit> hold(unit);
     if (!unit)
         return false;
     RemoveTargetsWatching({static_cast<const IShared*>(unit)});
@@ -533,6 +542,8 @@ bool CSubGroup::RemoveTargetsOfObject(IUnit* unit)
 
 bool CSubGroup::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 {
+    const MVNPtr<CSubGroup> self(this);
+    const MVNPtr<ISubGroup> hold(subGroup);
     if (!subGroup || static_cast<IShared*>(subGroup) == static_cast<IShared*>(this))
         return false;
     WorldObjectSet objects;
@@ -545,6 +556,8 @@ bool CSubGroup::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 
 bool CSubGroup::RemoveTargetsOfGroup(IGroup* group)
 {
+    const MVNPtr<CSubGroup> self(this);
+    const MVNPtr<IGroup> hold(group);
     if (!group)
         return true;
     WorldObjectSet objects{static_cast<const IShared*>(group)};
@@ -561,7 +574,7 @@ bool CSubGroup::RemoveTargetsOfGroup(IGroup* group)
 bool CSubGroup::OnRemoved(IShared* sender)
 {
     if (const MVNPtr<IUnit> unit = MVNPtr<IUnit>(sender)) {
-        units_->Remove(unit.get());
+        DetachMember<CUnitList>(*units_, unit.get());
         MVNPtr<ILifeEventsNotificator>(unit)->Unsubscribe(this);
         dead_.erase(unit);
         PruneTargetWeaponCategories();
@@ -596,6 +609,7 @@ bool CSubGroup::AllUnitsDead()
 
 bool CSubGroup::OnDestroyed(IShared* sender)
 {
+    const MVNPtr<CSubGroup> self(this);
     const MVNPtr<IUnit> unit(sender);
     if (!unit)
         return true;

@@ -74,11 +74,17 @@ MVNPtr<IPayloadSpecifications> CPlaneSpecification::GetCustomPayloads(ITask* tas
 
 bool CPlaneSpecification::RemoveCustomPayload(ITask* task, IPayloadSpecification* payload)
 {
+    const MVNPtr<CPlaneSpecification> self(this);
+    const MVNPtr<ITask> holdTask(task);
+    const MVNPtr<IPayloadSpecification> hold(payload);
     return RemoveUserCustomPayload(CLSID, task, payload);
 }
 
 bool CPlaneSpecification::SaveCustomPayload(ITask* task, IPayloadSpecification* payload)
 {
+    const MVNPtr<CPlaneSpecification> self(this);
+    const MVNPtr<ITask> holdTask(task);
+    const MVNPtr<IPayloadSpecification> hold(payload);
     return SaveUserCustomPayload(CLSID, task, payload);
 }
 

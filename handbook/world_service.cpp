@@ -500,6 +500,7 @@ void CWorldService::RegisterPaintScheme(std::string clsid, IPaintScheme* scheme)
 
 bool CWorldService::ResolveObject(IShared* object)
 {
+    const MVNPtr<CWorldService> self(this);
     if (!object || !resolver_)
         return false;
     MVNPtr<IShared> holder(object);
@@ -509,6 +510,7 @@ bool CWorldService::ResolveObject(IShared* object)
 
 bool CWorldService::LoadHandBook(std::string file)
 {
+    const MVNPtr<CWorldService> self(this);
     return LoadHandBookFile(this, file);
 }
 

@@ -1,6 +1,7 @@
 #include "mission/campaign.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/concrete_collections.h"
 #include "forces/campaign_boss_info.h"
@@ -19,6 +20,33 @@ MVNPtr<ICampaignBossInfo> CampaignRegistryOf(IStageBosses* bosses)
     const MVNPtr<ICampaignElementService> service = MVNPtr<ICampaignElementService>(bosses);
     return service ? service->CampaignBossInfo : MVNPtr<ICampaignBossInfo>();
 }
+
+// The campaign's own list: a stage that leaves it by any way, the list's
+// Remove and Clear included, lets go of its mission's link back as
+// RemoveStage does, or the two would keep each other.
+class CCampaignStages : public CStages {
+public:
+    bool Remove(IStage* stage) override
+    {
+        if (!stage)
+            return false;
+        const MVNPtr<IStage> hold(stage);
+        const bool listed = Contains(stage);
+        CStages::Remove(stage);
+        if (listed)
+            UnlinkMission(stage);
+        return true;
+    }
+
+    bool Clear() override
+    {
+        std::vector<MVNPtr<IStage>> leaving(Entries().begin(), Entries().end());
+        CStages::Clear();
+        for (const MVNPtr<IStage>& stage : leaving)
+            UnlinkMission(stage.get());
+        return true;
+    }
+};
 
 // Hands a held stream out with a reference for the caller.
 Stream* HandOutStream(const MVNPtr<Stream>& stream)
@@ -187,7 +215,7 @@ CCampaign::~CCampaign() = default;
 bool CCampaign::FinalConstruct()
 {
     registry_ = MVNPtr<ICampaignBossInfo>(CreateInstance<CCampaignBossInfo>(), adopt);
-    stages_ = MakeInstance<CStages>();
+    stages_ = MakeInstance<CCampaignStages>();
     return true;
 }
 
@@ -265,9 +293,7 @@ bool CCampaign::RemoveStage(IStage* stage)
     if (!stage || stages_->GetCount() < 2)
         return false;
     if (stages_->Contains(stage)) {
-        const MVNPtr<IStage> hold(stage);
         stages_->Remove(stage);
-        UnlinkMission(stage);
     }
     return true;
 }

@@ -119,6 +119,7 @@ void CVictoryCondition::DropTarget()
 
 bool CVictoryCondition::NotifyRemoved()
 {
+    const MVNPtr<CVictoryCondition> self(this);
     bool notified = false;
     FirstException failure;
     failure.Run([&] { notified = ILifeEventsNotificatorImpl<CVictoryCondition>::NotifyRemoved(); });
@@ -265,6 +266,7 @@ std::int32_t CMissionGoal::Evaluate()
 
 bool CMissionGoal::ReleaseConditions()
 {
+    const MVNPtr<CMissionGoal> self(this);
     std::vector<MVNPtr<IVictoryCondition>> copy;
     for (std::int32_t i = 1; i <= conditions_->GetCount(); ++i)
         copy.push_back(conditions_->GetItem(i));

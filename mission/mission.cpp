@@ -212,6 +212,7 @@ std::string CMission::GetPassword()
 
 bool CMission::Clear()
 {
+    const MVNPtr<CMission> self(this);
     // Only the text attributes: object attributes are not the mission's content.
     ClearTextAttributes();
     FirstException failure;
@@ -304,6 +305,8 @@ bool CMission::ResetStatistics()
 
 bool CMission::ForgetObject(IUnit* unit)
 {
+    const MVNPtr<CMission> self(this);
+    const MVNPtr<IUnit> hold(unit);
     if (!unit)
         return false;
     if (red_)
@@ -315,6 +318,8 @@ bool CMission::ForgetObject(IUnit* unit)
 
 bool CMission::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 {
+    const MVNPtr<CMission> self(this);
+    const MVNPtr<ISubGroup> hold(subGroup);
     if (!subGroup)
         return false;
     if (red_)
@@ -326,6 +331,8 @@ bool CMission::RemoveTargetsOfSubGroup(ISubGroup* subGroup)
 
 bool CMission::RemoveTargetsOfGroup(IGroup* group)
 {
+    const MVNPtr<CMission> self(this);
+    const MVNPtr<IGroup> hold(group);
     if (!group)
         return false;
     if (red_)
@@ -337,6 +344,7 @@ bool CMission::RemoveTargetsOfGroup(IGroup* group)
 
 bool CMission::OnLoaded()
 {
+    const MVNPtr<CMission> self(this);
     SettlePlayerCommander();
     if (red_)
         red_->CheckTargets();

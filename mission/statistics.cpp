@@ -265,6 +265,8 @@ bool CStatistics::Reset()
 
 bool CStatistics::OnDestroyed(IShared* object)
 {
+    const MVNPtr<CStatistics> self(this);
+    const MVNPtr<IShared> hold(object);
     if (!object)
         return false;
     if (!world_)

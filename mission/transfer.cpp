@@ -42,6 +42,8 @@ MVNPtr<IPosition> CopyOf(IPosition& source)
 
 bool CMission::TransferGroup(IGroup* group, ICountry* country)
 {
+    const MVNPtr<CMission> self(this);
+    const MVNPtr<ICountry> holdCountry(country);
     if (!group || !country)
         return false;
     const MVNPtr<IGroup> hold(group);
@@ -107,6 +109,8 @@ bool CMission::TransferGroup(IGroup* group, ICountry* country)
 
 bool CMission::MergeGroups(IMission* other)
 {
+    const MVNPtr<CMission> self(this);
+    const MVNPtr<IMission> holdOther(other);
     if (!other || !other->PlayerInfo)
         return false;
     const MVNPtr<ICommander> player = other->PlayerInfo->GetCommander();

@@ -79,6 +79,8 @@ void CWorld::Replace(MVNPtr<IStage> stage)
 
 bool CWorld::NotifyPlayerEvent(IShared* unit, std::int32_t code)
 {
+    const MVNPtr<CWorld> self(this);
+    const MVNPtr<IShared> holdUnit(unit);
     if (!playerEventCallback_)
         return true;
     const MVNPtr<IPlane> plane = MVNPtr<IPlane>(unit);
@@ -99,6 +101,7 @@ bool CWorld::Idle()
 
 bool CWorld::RequestPlayers()
 {
+    const MVNPtr<CWorld> self(this);
     if (!requestCallback_)
         return false;
     requestCallback_(1, 0, requestContext_);

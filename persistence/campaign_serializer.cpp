@@ -91,6 +91,7 @@ void CCampaignStateSerializer::WriteCampaignStorage(ICampaign* campaign, Compoun
 
 MVNPtr<ICampaign> CCampaignStateSerializer::LoadCampaign(std::string name)
 {
+    const MVNPtr<CCampaignStateSerializer> self(this);
     try {
         CompoundElement root;
         if (!ReadCompoundFile(name, root))
@@ -106,6 +107,8 @@ MVNPtr<ICampaign> CCampaignStateSerializer::LoadCampaign(std::string name)
 
 bool CCampaignStateSerializer::SaveCampaign(std::string name, ICampaign* campaign)
 {
+    const MVNPtr<CCampaignStateSerializer> self(this);
+    const MVNPtr<ICampaign> hold(campaign);
     if (!campaign)
         return false;
     try {
@@ -122,6 +125,8 @@ bool CCampaignStateSerializer::SaveCampaign(std::string name, ICampaign* campaig
 
 bool CCampaignStateSerializer::UpdateCampaignFile(std::string name, ICampaign* campaign)
 {
+    const MVNPtr<CCampaignStateSerializer> self(this);
+    const MVNPtr<ICampaign> hold(campaign);
     if (!campaign)
         return false;
     try {
@@ -142,6 +147,7 @@ bool CCampaignStateSerializer::UpdateCampaignFile(std::string name, ICampaign* c
 
 bool CCampaignStateSerializer::IsCampaignFile(std::string name)
 {
+    const MVNPtr<CCampaignStateSerializer> self(this);
     CompoundElement root;
     return ReadCompoundFile(name, root) && IsCampaignStorage(root);
 }

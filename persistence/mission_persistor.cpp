@@ -143,6 +143,7 @@ std::string CMissionPersistor::MissionBytes(IMission* mission, CompoundElement* 
 
 MVNPtr<IMission> CMissionPersistor::LoadMission(std::string name)
 {
+    const MVNPtr<CMissionPersistor> self(this);
     try {
         CompoundElement root;
         if (!ReadCompoundFile(name, root))
@@ -163,6 +164,8 @@ MVNPtr<IMission> CMissionPersistor::LoadMission(std::string name)
 
 bool CMissionPersistor::SaveMission(std::string name, IMission* mission)
 {
+    const MVNPtr<CMissionPersistor> self(this);
+    const MVNPtr<IMission> hold(mission);
     if (!mission)
         return false;
     try {
@@ -184,6 +187,8 @@ bool CMissionPersistor::SaveMission(std::string name, IMission* mission)
 
 MVNPtr<IMission> CMissionPersistor::ReadMissionStream(Stream* stream)
 {
+    const MVNPtr<CMissionPersistor> self(this);
+    const MVNPtr<Stream> hold(stream);
     if (!stream)
         return {};
     try {
@@ -198,6 +203,9 @@ MVNPtr<IMission> CMissionPersistor::ReadMissionStream(Stream* stream)
 
 bool CMissionPersistor::WriteMissionStream(Stream* stream, IMission* mission)
 {
+    const MVNPtr<CMissionPersistor> self(this);
+    const MVNPtr<Stream> holdStream(stream);
+    const MVNPtr<IMission> hold(mission);
     if (!stream || !mission)
         return false;
     try {
@@ -209,6 +217,8 @@ bool CMissionPersistor::WriteMissionStream(Stream* stream, IMission* mission)
 
 bool CMissionPersistor::UpdateMissionFile(std::string name, IMission* mission)
 {
+    const MVNPtr<CMissionPersistor> self(this);
+    const MVNPtr<IMission> hold(mission);
     if (!mission)
         return false;
     try {
@@ -222,6 +232,9 @@ bool CMissionPersistor::UpdateMissionFile(std::string name, IMission* mission)
 
 bool CMissionPersistor::WriteObjectStream(Stream* stream, int kind, IShared* object)
 {
+    const MVNPtr<CMissionPersistor> self(this);
+    const MVNPtr<Stream> holdStream(stream);
+    const MVNPtr<IShared> hold(object);
     const char* rootAttribute = RootAttributeOf(kind);
     if (!object || !stream || !rootAttribute || !document_)
         return false;
@@ -254,6 +267,8 @@ bool CMissionPersistor::WriteObjectStream(Stream* stream, int kind, IShared* obj
 
 bool CMissionPersistor::ReadObjectStream(Stream* stream, int kind, IShared** object)
 {
+    const MVNPtr<CMissionPersistor> self(this);
+    const MVNPtr<Stream> hold(stream);
     if (!object || !stream)
         return false;
     *object = nullptr;

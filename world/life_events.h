@@ -57,9 +57,10 @@ private:
     // subscribe or unsubscribe during the walk, and the snapshot's references
     // keep every subscriber of this walk alive until it ends. A handler that
     // throws (a host's) keeps no later one from hearing: its exception passes
-    // on after the walk.
+    // on after the walk. The sender outlives a handler that lets go of it.
     bool Notify(bool (ILifeEventsSubscriber::*handler)(IShared*))
     {
+        const MVNPtr<ILifeEventsNotificator> self(this);
         const MVNPtr<ILifeEventsSubscribers> list = Subscribers();
         if (!list)
             return false;

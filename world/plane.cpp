@@ -80,16 +80,21 @@ bool CPlane::FinalConstruct()
     return true;
 }
 
+// A host's handler that throws keeps the plane and its player from holding
+// each other: the plane lets go first, then the exception passes on.
 bool CPlane::NotifyRemoved()
 {
     const MVNPtr<IPlane> self(this);
-    const bool told = ILifeEventsNotificatorImpl<CPlane>::NotifyRemoved();
+    FirstException failure;
+    bool told = false;
+    failure.Run([&] { told = ILifeEventsNotificatorImpl<CPlane>::NotifyRemoved(); });
     if (const MVNPtr<INetPlayer> player = NetPlayer) {
         if (player->GetUnit() == MVNPtr<IUnit>(self))
             player->SetUnit(nullptr);
         else
             NetPlayer = nullptr;
     }
+    failure.Rethrow();
     return told;
 }
 

@@ -110,8 +110,8 @@ TEST_F(GroupTest, DestroyedOnceEveryCurrentSubGroupReportedAndAgainLater)
     };
 
     destroy(first);
-    // A reported subgroup that leaves the list by a way other than its
-    // removal event must not count any more.
+    // A reported subgroup taken out through the list must not count any
+    // more.
     group->GetSubGroups()->Remove(first.get());
     destroy(second);
     EXPECT_TRUE(log.empty()) << "the third subgroup still lives";

@@ -57,8 +57,8 @@ TEST_F(SubGroupTest, DestroyedOnceEveryCurrentUnitIsDead)
     MVNPtr<ILifeEventsNotificator>(subGroup)->Subscribe(MakeInstance<RecordingSubscriber>(&log, "sg").get());
 
     a->NotifyDestroyed();
-    // A dead unit taken out of the list without its removal event must no
-    // longer count towards the subgroup's end.
+    // A dead unit taken out through the list must no longer count towards
+    // the subgroup's end.
     subGroup->GetAllUnits()->Remove(a.get());
     b->NotifyDestroyed();
     EXPECT_EQ(log, (std::vector<std::string>{"sg damaged", "sg damaged"}));

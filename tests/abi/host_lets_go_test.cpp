@@ -1,0 +1,367 @@
+// A host whose life-event subscriber throws or lets go of what the library
+// is working on, and a host that takes stages and forces out through their
+// lists rather than their owners' remove methods. Under the sanitizer build
+// a use after free fails the test, and each scene ends with a leak check.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mervane/interfaces.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MERVANE_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MERVANE_LEAK_CHECK 1
+#endif
+#endif
+#ifdef MERVANE_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace mervane {
+namespace {
+
+const std::string kSamples = MERVANE_SAMPLE_DATA;
+constexpr std::int32_t kPlaneGroups = 2;
+constexpr const char* kPlanes = "{C168A850-3C0B-436a-95B5-C4A015552560}";
+constexpr const char* kArvenia = "{65E71DE9-36C5-4AA9-8B31-DFEAC39194D1}";
+constexpr const char* kDuskland = "{AC57CE78-370F-4805-9F04-57181565FD5A}";
+constexpr const char* kStormcrest = "{58DC7262-F9B9-4DCA-BEFA-318059421D99}";
+
+[[gnu::noinline]] void OverwriteStack()
+{
+    volatile char junk[256 * 1024];
+    for (volatile char& byte : junk)
+        byte = 0;
+}
+
+// True when memory nothing reaches any more was found (and reported).
+bool Leaked()
+{
+    OverwriteStack();
+#ifdef MERVANE_LEAK_CHECK
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
+// The host's own subscriber: runs what the test gives it on removal.
+class HostSubscriber : public ILifeEventsSubscriber {
+public:
+    std::function<void()> onRemoved;
+    std::function<void()> onDestroyed;
+
+    bool OnDamaged(IShared*) override { return true; }
+    bool OnRemoved(IShared*) override
+    {
+        if (onRemoved)
+            std::exchange(onRemoved, nullptr)();
+        return true;
+    }
+    bool OnDestroyed(IShared*) override
+    {
+        if (onDestroyed)
+            std::exchange(onDestroyed, nullptr)();
+        return true;
+    }
+};
+
+MVNPtr<HostSubscriber> Subscribe(IShared* object)
+{
+    MVNPtr<HostSubscriber> host(new HostSubscriber);
+    EXPECT_TRUE(MVNPtr<ILifeEventsNotificator>(object)->Subscribe(host.get()));
+    return host;
+}
+
+class HostLetsGoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(application->GetWLService()->LoadHandBook(kSamples + "/MEInit.xml"));
+        ASSERT_TRUE(application->GetCustomData()->LoadCustomData(kSamples + "/MECustom.xml"));
+    }
+
+    MVNPtr<ICountry> CountryOf(ICoalition& side, const char* clsid)
+    {
+        if (const MVNPtr<ICountry> country = side.Countries->Find(clsid))
+            return country;
+        return side.CreateCountry(application->GetWLService()->GetCountrySpecifications()->Find(clsid).get());
+    }
+
+    // A plane group with one subgroup of planes and a point on its route.
+    MVNPtr<IGroup> PlaneGroup(ICountry& country, int planes = 1)
+    {
+        const MVNPtr<IGroup> group = country.CreateGroup(kPlaneGroups);
+        const MVNPtr<ISubGroup> flight = group->CreateSubGroup();
+        const MVNPtr<IUnitSpecification> type(application->GetWLService()->FindObject(kStormcrest));
+        for (int i = 0; i < planes; ++i)
+            flight->CreateUnit(type.get());
+        group->GetRoute()->AppendRoutePoint();
+        return group;
+    }
+
+    MVNPtr<IApplication> application = CreateApplication();
+};
+
+// A plane with a net player, whose host subscriber throws on its removal:
+// the exception reaches the caller after the plane has let go of its player,
+// whichever way it leaves.
+struct PlaneWay {
+    const char* name;
+    std::function<void(IMission&, ICountry&, IGroup&, ISubGroup&, IUnit&)> apply;
+};
+
+const PlaneWay kPlaneWays[] = {
+    {"DeleteUnit", [](IMission&, ICountry&, IGroup&, ISubGroup& s, IUnit& u) { s.DeleteUnit(&u); }},
+    {"DeleteSubGroup", [](IMission&, ICountry&, IGroup& g, ISubGroup& s, IUnit&) { g.DeleteSubGroup(&s); }},
+    {"RemoveGroup", [](IMission&, ICountry& c, IGroup& g, ISubGroup&, IUnit&) { c.RemoveGroup(&g); }},
+    {"RemoveCountry",
+     [](IMission& m, ICountry& c, IGroup&, ISubGroup&, IUnit&) { m.GetRedCoalition()->RemoveCountry(&c); }},
+    {"CountryClear", [](IMission&, ICountry& c, IGroup&, ISubGroup&, IUnit&) { c.Clear(); }},
+    {"CoalitionClear", [](IMission& m, ICountry&, IGroup&, ISubGroup&, IUnit&) { m.GetRedCoalition()->Clear(); }},
+    {"MissionClear", [](IMission& m, ICountry&, IGroup&, ISubGroup&, IUnit&) { m.Clear(); }},
+};
+
+class ThrowingPlaneSubscriberTest : public HostLetsGoTest, public ::testing::WithParamInterface<PlaneWay> {
+protected:
+    [[gnu::noinline]] void RunScene()
+    {
+        const MVNPtr<IMission> mission = application->CreateMission();
+        const MVNPtr<ICountry> country = CountryOf(*mission->GetRedCoalition(), kArvenia);
+        const MVNPtr<IGroup> group = PlaneGroup(*country);
+        const MVNPtr<ISubGroup> flight = group->GetSubGroups()->GetItem(1);
+        const MVNPtr<IUnit> unit = flight->GetAllUnits()->GetItem(1);
+        const MVNPtr<INetPlayer> player(application->GetWorld()->CreateNetPlayer());
+        player->SetUnit(unit.get());
+        ASSERT_EQ(MVNPtr<IPlane>(unit)->NetPlayer, player);
+        const MVNPtr<HostSubscriber> host = Subscribe(unit.Identity());
+        host->onRemoved = [] { throw std::runtime_error("host"); };
+
+        EXPECT_THROW(GetParam().apply(*mission, *country, *group, *flight, *unit), std::runtime_error);
+        EXPECT_FALSE(host->onRemoved) << "the host heard the removal";
+        EXPECT_FALSE(player->GetUnit());
+        EXPECT_FALSE(MVNPtr<IPlane>(unit)->NetPlayer);
+    }
+};
+
+TEST_P(ThrowingPlaneSubscriberTest, ThePlaneLetsGoOfItsPlayerBeforeTheExceptionPasses)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    RunScene();
+    EXPECT_FALSE(Leaked()) << "the plane and its player keep each other";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ThrowingPlaneSubscriberTest, ::testing::ValuesIn(kPlaneWays),
+                         [](const ::testing::TestParamInfo<PlaneWay>& info) { return std::string(info.param.name); });
+
+// The host keeps its objects only in the scene below and lets go of all of
+// them from a subscriber while the library is working on one of them,
+// reached through a plain pointer: the call runs to its end on what it holds.
+struct Held {
+    MVNPtr<IMission> mission;
+    MVNPtr<ICoalition> red;
+    MVNPtr<ICountry> country;
+    MVNPtr<ICountry> other;
+    MVNPtr<IGroup> group;
+    MVNPtr<ISubGroup> flight;
+    MVNPtr<IUnit> unit;
+    MVNPtr<IRoutePoint> point;
+    MVNPtr<IGroup> hunters;
+    MVNPtr<ITargetInfo> target;
+
+    void LetGo() { *this = Held(); }
+};
+
+struct LetGoCase {
+    const char* name;
+    // What the subscriber is put on.
+    std::function<IShared*(Held&)> heard;
+    bool onDestroyed;
+    std::function<void(Held&)> act;
+};
+
+const LetGoCase kLetGoCases[] = {
+    {"IMission::Clear", [](Held& h) { return h.group.Identity(); }, false,
+     [](Held& h) { h.mission.get()->Clear(); }},
+    {"ICoalition::Clear", [](Held& h) { return h.group.Identity(); }, false, [](Held& h) { h.red.get()->Clear(); }},
+    {"RemoveCountry", [](Held& h) { return h.group.Identity(); }, false,
+     [](Held& h) { h.red.get()->RemoveCountry(h.country.get()); }},
+    {"ICountry::Clear", [](Held& h) { return h.group.Identity(); }, false, [](Held& h) { h.country.get()->Clear(); }},
+    {"RemoveGroup", [](Held& h) { return h.flight.Identity(); }, false,
+     [](Held& h) { h.country.get()->RemoveGroup(h.group.get()); }},
+    {"DeleteSubGroup", [](Held& h) { return h.unit.Identity(); }, false,
+     [](Held& h) { h.group.get()->DeleteSubGroup(h.flight.get()); }},
+    {"DeleteUnit", [](Held& h) { return h.unit.Identity(); }, false,
+     [](Held& h) { h.flight.get()->DeleteUnit(h.unit.get()); }},
+    {"TransferGroup to a country the host removes", [](Held& h) { return h.group.Identity(); }, false,
+     [](Held& h) { h.mission.get()->TransferGroup(h.group.get(), h.other.get()); }},
+    {"ClearTargetInfos", [](Held& h) { return h.target.Identity(); }, false,
+     [](Held& h) { h.flight.get()->ClearTargetInfos(h.point.get()); }},
+    {"RemovePoint", [](Held& h) { return h.target.Identity(); }, false,
+     [](Held& h) { h.group.get()->GetRoute().get()->RemovePoint(h.point.get()); }},
+    {"a unit's destruction", [](Held& h) { return h.unit.Identity(); }, true,
+     [](Held& h) { MVNPtr<ILifeEventsNotificator>(h.unit).get()->NotifyDestroyed(); }},
+    {"a target's removal", [](Held& h) { return h.target.Identity(); }, false,
+     [](Held& h) { MVNPtr<ILifeEventsNotificator>(h.target).get()->NotifyRemoved(); }},
+};
+
+class HostLetsGoInACallbackTest : public HostLetsGoTest, public ::testing::WithParamInterface<LetGoCase> {
+protected:
+    [[gnu::noinline]] void RunScene()
+    {
+        static Held held;
+        held.mission = application->CreateMission();
+        held.red = held.mission->GetRedCoalition();
+        held.country = CountryOf(*held.red, kArvenia);
+        held.other = CountryOf(*held.mission->GetBlueCoalition(), kDuskland);
+        held.group = PlaneGroup(*held.country);
+        held.flight = held.group->GetSubGroups()->GetItem(1);
+        held.unit = held.flight->GetAllUnits()->GetItem(1);
+        held.point = held.group->GetRoute()->RoutePoints->GetItem(1);
+        held.hunters = PlaneGroup(*held.other);
+        held.target = held.red->GetTargetInfo(held.hunters.get());
+        ASSERT_TRUE(held.flight->AddTargetInfoAt(held.point.get(), held.target.get()));
+        const LetGoCase& c = GetParam();
+        const MVNPtr<HostSubscriber> host = Subscribe(c.heard(held));
+        const MVNPtr<ICoalition> blue = held.mission->GetBlueCoalition();
+        auto letGo = [blue] {
+            // The country the group is moving to leaves its mission too.
+            blue->RemoveCountry(held.other.get());
+            held.LetGo();
+        };
+        (c.onDestroyed ? host->onDestroyed : host->onRemoved) = letGo;
+
+        c.act(held);
+        EXPECT_FALSE(host->onRemoved || host->onDestroyed) << "the host heard the event";
+        held.LetGo();
+    }
+};
+
+TEST_P(HostLetsGoInACallbackTest, TheCallRunsToItsEndOnWhatItHolds)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    RunScene();
+    EXPECT_FALSE(Leaked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, HostLetsGoInACallbackTest, ::testing::ValuesIn(kLetGoCases),
+                         [](const ::testing::TestParamInfo<LetGoCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// A stage taken out through the campaign's list lets go of its mission's
+// link back, as RemoveStage does: once the host lets go, both are freed.
+struct StageWay {
+    const char* name;
+    std::function<void(ICampaign&, IStage&)> apply;
+};
+
+const StageWay kStageWays[] = {
+    {"RemoveStage", [](ICampaign& c, IStage& s) { c.RemoveStage(&s); }},
+    {"ListRemove", [](ICampaign& c, IStage& s) { c.GetStages()->Remove(&s); }},
+    {"ListClear", [](ICampaign& c, IStage&) { c.GetStages()->Clear(); }},
+};
+
+class StageListTest : public HostLetsGoTest, public ::testing::WithParamInterface<StageWay> {
+protected:
+    [[gnu::noinline]] void RunScene()
+    {
+        const MVNPtr<ICampaign> campaign = application->CreateCampaign();
+        const MVNPtr<IStage> stage = campaign->CreateStage();
+        campaign->CreateStage();
+        const MVNPtr<IMission> loaded =
+            application->GetMissionFileSerializer()->LoadMission(kSamples + "/small.mis");
+        ASSERT_TRUE(loaded);
+        stage->SetMission(loaded.get());
+        ASSERT_EQ(loaded->Stage, stage);
+
+        GetParam().apply(*campaign, *stage);
+        EXPECT_FALSE(campaign->GetStages()->Contains(stage.get()));
+        EXPECT_FALSE(loaded->Stage) << "the mission still names the stage it left";
+        EXPECT_EQ(stage->GetMission(), loaded);
+    }
+};
+
+TEST_P(StageListTest, AStageThatLeavesItsCampaignLetsGoOfItsMission)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    RunScene();
+    EXPECT_FALSE(Leaked()) << "the stage and its mission keep each other";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StageListTest, ::testing::ValuesIn(kStageWays),
+                         [](const ::testing::TestParamInfo<StageWay>& info) { return std::string(info.param.name); });
+
+// Forces taken out through their owner's lists leave as the owner's remove
+// methods take them out: a group that attacks itself lets go of its target,
+// and a plane of its net player, so nothing is left holding itself.
+struct ListWay {
+    const char* name;
+    std::function<void(ICoalition&, ICountry&, IGroup&, ISubGroup&, IUnit&)> apply;
+};
+
+const ListWay kListWays[] = {
+    {"CountriesRemove", [](ICoalition& r, ICountry& c, IGroup&, ISubGroup&, IUnit&) { r.Countries->Remove(&c); }},
+    {"CountriesClear", [](ICoalition& r, ICountry&, IGroup&, ISubGroup&, IUnit&) { r.Countries->Clear(); }},
+    {"GroupsRemove",
+     [](ICoalition&, ICountry& c, IGroup& g, ISubGroup&, IUnit&) { c.GetGroups(kPlaneGroups)->Remove(&g); }},
+    {"GroupsClear",
+     [](ICoalition&, ICountry& c, IGroup&, ISubGroup&, IUnit&) { c.GetGroupsOfCategory(kPlanes)->Clear(); }},
+    {"SubGroupsRemove", [](ICoalition&, ICountry&, IGroup& g, ISubGroup& s, IUnit&) { g.GetSubGroups()->Remove(&s); }},
+    {"SubGroupsClear", [](ICoalition&, ICountry&, IGroup& g, ISubGroup&, IUnit&) { g.GetSubGroups()->Clear(); }},
+    {"UnitsRemove", [](ICoalition&, ICountry&, IGroup&, ISubGroup& s, IUnit& u) { s.GetAllUnits()->Remove(&u); }},
+    {"UnitsClear", [](ICoalition&, ICountry&, IGroup&, ISubGroup& s, IUnit&) { s.GetAllUnits()->Clear(); }},
+};
+
+class ForcesListTest : public HostLetsGoTest, public ::testing::WithParamInterface<ListWay> {
+protected:
+    [[gnu::noinline]] void RunScene()
+    {
+        const MVNPtr<IMission> mission = application->CreateMission();
+        const MVNPtr<ICoalition> red = mission->GetRedCoalition();
+        const MVNPtr<ICountry> country = CountryOf(*red, kArvenia);
+        const MVNPtr<IGroup> group = PlaneGroup(*country);
+        const MVNPtr<ISubGroup> flight = group->GetSubGroups()->GetItem(1);
+        const MVNPtr<IUnit> unit = flight->GetAllUnits()->GetItem(1);
+        const MVNPtr<ITargetInfo> target = red->GetTargetInfo(group.get());
+        ASSERT_TRUE(flight->AddTargetInfoAt(group->GetRoute()->RoutePoints->GetItem(1).get(), target.get()));
+        const MVNPtr<INetPlayer> player(application->GetWorld()->CreateNetPlayer());
+        player->SetUnit(unit.get());
+        const MVNPtr<HostSubscriber> host = Subscribe(unit.Identity());
+        bool heard = false;
+        host->onRemoved = [&heard] { heard = true; };
+
+        GetParam().apply(*red, *country, *group, *flight, *unit);
+        EXPECT_TRUE(heard) << "the plane announced its removal";
+        EXPECT_FALSE(player->GetUnit());
+        EXPECT_FALSE(MVNPtr<IPlane>(unit)->NetPlayer);
+        if (std::string(GetParam().name).rfind("Units", 0) != 0) {
+            EXPECT_EQ(flight->GetAllTargetInfos()->GetCount(), 0) << "the group still attacks itself";
+        }
+    }
+};
+
+TEST_P(ForcesListTest, AMemberTakenOutThroughItsListLeavesAsItsOwnerTakesItOut)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    RunScene();
+    EXPECT_FALSE(Leaked()) << "what left the mission keeps itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ForcesListTest, ::testing::ValuesIn(kListWays),
+                         [](const ::testing::TestParamInfo<ListWay>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mervane
