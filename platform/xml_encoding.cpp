@@ -285,6 +285,7 @@ std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
     bool blank_references = false;
     bool stray_ampersands = false;
     bool suspect_comments = false;
+    bool non_ascii = false;
     for (std::size_t i = 0; i < n;) {
         if (n - i >= kAsciiBlock && IsPlainBlock(s + i)) {
             i += kAsciiBlock;
@@ -310,13 +311,14 @@ std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
                     return std::nullopt;
                 ++i;
             } else if (std::size_t length = MultiByteLength(s, i, n); length && !IsNonCharacter(s + i, length)) {
+                non_ascii = true;
                 i += length;
             } else {
                 return std::nullopt;
             }
         }
     }
-    return XmlText{std::move(*bytes), blank_references, stray_ampersands, suspect_comments};
+    return XmlText{std::move(*bytes), blank_references, stray_ampersands, suspect_comments, non_ascii};
 }
 
 }  // namespace

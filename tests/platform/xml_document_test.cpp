@@ -230,6 +230,13 @@ TEST(XmlDocumentTest, IllFormedDocumentsFail)
         "<a>&#x;</a>",
         "<a>&#12a;</a>",
         "<a><!-- & --><b t=\"&\"/></a>",
+        "<!DOCTYPE a [<!-- x -- y -->]><a/>",
+        "<!DOCTYPE a [<!-- x --->]><a/>",
+        "<!DOCTYPE a [<!ENTITY e \"v\"><!-- -- -->]><a/>",
+        "<!DOCTYPE a [<?pi x?><!-- - -- -->]><a/>",
+        "<R><\xCC\x80/></R>",
+        "<R \xC2\xB7=\"1\"/>",
+        "<a\xEF\xB7\x90/>",
     };
     for (const std::string& bytes : cases) {
         auto doc = Parse("<Old/>");
@@ -262,6 +269,10 @@ TEST(XmlDocumentTest, WellFormedDocumentsLoadWithTheirText)
         {"<!-- - --><a>x<!-- -x- -->y<!---->z</a>", "xyz"},
         {"<a>!<![CDATA[<!-- -- --->]]></a><?pi <!-- -- ?>", "!<!-- -- --->"},
         {"<a t=\"a--b!\"><!-- <! -->x!--y</a>", "x!--y"},
+        {"<!DOCTYPE a [<!-- fine -->]><a>x</a>", "x"},
+        {"<!DOCTYPE a [<!ENTITY e \"<!-- -- -->\"><!ENTITY f '<!-- - --->'>]><a>x</a>", "x"},
+        {"<!DOCTYPE a SYSTEM \"<!-- -- -->\" [<?pi <!-- -- ?><!---->]><a>x</a>", "x"},
+        {"<!DOCTYPE a [<!-- it's -->]><a>x<!-- c --></a>", "x"},
     };
     for (const auto& c : cases) {
         auto doc = Parse(c.bytes);
@@ -596,8 +607,12 @@ TEST(XmlDocumentTest, NamesAreCheckedByteByByte)
         }
         EXPECT_EQ(taken, c.valid) << c.name;
         EXPECT_EQ(XmlElement::IsValidPath(c.name), c.valid) << c.name;
-        // Whatever is written loads back.
+        // Whatever is written loads back, and a load takes no name that
+        // could not have been written.
         EXPECT_TRUE(XmlDocument().LoadBuffer(doc.SaveBuffer())) << c.name;
+        const std::string name(c.name);
+        EXPECT_EQ(XmlDocument().LoadBuffer("<" + name + "/>"), c.valid) << c.name;
+        EXPECT_EQ(XmlDocument().LoadBuffer("<R " + name + "=\"1\"/>"), c.valid) << c.name;
     }
 }
 
