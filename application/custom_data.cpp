@@ -57,7 +57,7 @@ struct CustomFile {
     XMLparser parser{document};
 
     FileState Open(const std::string& file) { return mervane::Open(file, *document); }
-    bool Save(const std::string& file) const { return document->SaveFile(file.c_str()); }
+    bool Save(const std::string& file) const { return document->SaveFile(file); }
 };
 
 // An integer attribute as the readers take it: absent reads as 0; false for

@@ -946,9 +946,13 @@ XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::LoadFile(const char* path)
 {
+    return path ? LoadFile(std::string(path)) : Load(ByteBuffer());
+}
+
+bool XmlDocument::LoadFile(const std::string& path)
+{
     ByteBuffer bytes;
-    if (path)
-        ReadWholeFile(path, bytes);  // empty after a failure, which then fails to parse
+    ReadWholeFile(path, bytes);  // empty after a failure, which then fails to parse
     return Load(std::move(bytes));
 }
 
@@ -983,10 +987,9 @@ std::string XmlDocument::SaveBuffer() const
     return std::move(writer.text);
 }
 
-bool XmlDocument::SaveFile(const char* path) const
-{
-    return path && ReplaceFile(path, SaveBuffer()) == 0;
-}
+bool XmlDocument::SaveFile(const char* path) const { return path && SaveFile(std::string(path)); }
+
+bool XmlDocument::SaveFile(const std::string& path) const { return ReplaceFile(path, SaveBuffer()) == 0; }
 
 XmlElement XmlDocument::DocumentElement() const
 {
