@@ -341,6 +341,8 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
 
 bool ReplaceFileContent(std::string path, std::string_view bytes) { return ReplaceFile(path, bytes) == 0; }
 
+bool ReadFileContent(std::string path, std::string& bytes) { return ReadWholeFile(path, bytes) == 0; }
+
 std::string FileErrorText(int error)
 {
     char buffer[256];
