@@ -176,7 +176,7 @@ public:
             text.suspect_comments ? kParseOptions | pugi::parse_comments | pugi::parse_doctype : kParseOptions;
         ok = ok && doc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8) &&
              HasOneElementOnly() && (!text.suspect_comments || CommentsAreSound()) &&
-             (!text.non_ascii || NamesAreAddressable());
+             (!text.suspect_names || NamesAreAddressable());
         if (ok && text.blank_references)
             DropBlankText();
         if (!ok) {

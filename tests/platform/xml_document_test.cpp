@@ -332,6 +332,41 @@ TEST(XmlDocumentTest, EveryPlaceInTheTextIsChecked)
     }
 }
 
+// A name the cursor could not make does not load, wherever it stands and
+// wherever its character beyond ASCII falls in it; names and text of
+// characters it takes load.
+TEST(XmlDocumentTest, NamesAreCheckedWhereverTheyStand)
+{
+    const std::string places[] = {
+        "<N/>",
+        "<R><N/></R>",
+        "<R><C></C><N></N></R>",
+        "<R N=\"1\"/>",
+        "<R\n\tN =\t'1'/>",
+        "<R a=\"x \xC3\xA9 y\" N=\"2\"/>",
+        "<R>x \xC3\xA9 = y<N/></R>",
+    };
+    const struct {
+        std::string character;
+        bool loads;
+    } characters[] = {{"\xC3\xA9", true}, {"\xEF\xB7\x90", false}, {"\xE2\x80\xA8", false}};
+    for (const std::string& place : places) {
+        for (const auto& c : characters) {
+            for (std::size_t at = 0; at < 80; ++at) {
+                const std::string name = "n" + std::string(at, 'p') + c.character;
+                std::string text = place;
+                text.replace(text.find('N'), 1, name);
+                if (text.find("</N>") != std::string::npos)
+                    text.replace(text.find("</N>"), 4, "</" + name + ">");
+                EXPECT_EQ(XmlDocument().LoadBuffer(text), c.loads) << text;
+            }
+        }
+    }
+    // Beyond ASCII in text and values only, and a name first of all.
+    EXPECT_TRUE(XmlDocument().LoadBuffer("<R a=\"\xEF\xB7\x90\">\xEF\xB7\x90 = \xCC\x80</R>"));
+    EXPECT_FALSE(XmlDocument().LoadBuffer("<\xCC\x80/>"));
+}
+
 TEST(XmlDocumentTest, WhitespaceBetweenElementsIsDroppedButTextIsKept)
 {
     auto doc = Parse("<a>\r\n  <b>  some text </b>\n\t<c>   </c>\n</a>");
