@@ -57,7 +57,7 @@ struct CustomFile {
     XMLparser parser{document};
 
     FileState Open(const std::string& file) { return mervane::Open(file, *document); }
-    bool Save(const std::string& file) const { return document->SaveFile(file.c_str()); }
+    bool Save(const std::string& file) const { return document->SaveFile(file); }
 };
 
 // An integer attribute as the readers take it: absent reads as 0; false for
@@ -209,10 +209,14 @@ bool SaveDefaultCountries(const std::string& file, const char* section, ICountry
     if (custom.Open(file) != FileState::Loaded)
         return false;
     XMLparser& parser = custom.parser;
-    parser.cd(kRoot).cdd("DefaultCountries").del(section).create(section);
-    for (std::int32_t i = 1; i <= list->GetCount(); ++i) {
-        const MVNPtr<ICountrySpecification> country = list->GetItem(i);
-        parser.create("Country").set_attr("Name", country->Name).set_attr("CLSID", country->CLSID).pop();
+    try {
+        parser.cd(kRoot).cdd("DefaultCountries").del(section).create(section);
+        for (std::int32_t i = 1; i <= list->GetCount(); ++i) {
+            const MVNPtr<ICountrySpecification> country = list->GetItem(i);
+            parser.create("Country").set_attr("Name", country->Name).set_attr("CLSID", country->CLSID).pop();
+        }
+    } catch (const _com_error&) {
+        return false;  // text XML cannot hold: the file stays as it was
     }
     return custom.Save(file);
 }
@@ -401,15 +405,19 @@ bool CApplicationCustomData::SaveCustomPayload(const std::string& planeClsid, IT
     if (custom.Open(FileName) != FileState::Loaded)
         return false;
     XMLparser& parser = custom.parser;
-    parser.cd(kRoot).cdd("Planes");
-    if (!EnterByClsid(parser, "Plane", planeClsid))
-        parser.create("Plane").set_attr("CLSID", planeClsid);
-    if (!EnterTask(parser, task->WorldTypeID))
-        parser.create("Task").set_attr("ID", task->WorldTypeID);
-    if (EnterByClsid(parser, "Payload", payload->CLSID))
-        parser.rm();
-    parser.create("Payload");
-    WriteCustomPayloadItems(parser, *payload);
+    try {
+        parser.cd(kRoot).cdd("Planes");
+        if (!EnterByClsid(parser, "Plane", planeClsid))
+            parser.create("Plane").set_attr("CLSID", planeClsid);
+        if (!EnterTask(parser, task->WorldTypeID))
+            parser.create("Task").set_attr("ID", task->WorldTypeID);
+        if (EnterByClsid(parser, "Payload", payload->CLSID))
+            parser.rm();
+        parser.create("Payload");
+        WriteCustomPayloadItems(parser, *payload);
+    } catch (const _com_error&) {
+        return false;  // text XML cannot hold: neither the file nor the lists change
+    }
     if (!custom.Save(FileName))
         return false;
 

@@ -1,6 +1,9 @@
 #include "application/user_interface.h"
 
+#include <memory>
+
 #include "mervane/platform/com_error.h"
+#include "platform/xml_document.h"
 #include "xml/attribute_text.h"
 #include "xml/element_walk.h"
 
@@ -18,8 +21,12 @@ bool CUserInterface::LoadStrings(std::string file)
 {
     const MVNPtr<CUserInterface> self(this);
     strings_.clear();
-    XMLparser parser;
-    if (!parser.load(file.c_str()) || !EnterChild(parser, "Strings") || !EnterChild(parser, "All"))
+    // Loaded by its whole name: load() would take it only up to a NUL byte.
+    const auto document = std::make_shared<XmlDocument>();
+    if (!document->LoadFile(file))
+        return false;
+    XMLparser parser(document);
+    if (!EnterChild(parser, "Strings") || !EnterChild(parser, "All"))
         return false;
     ForEachChild(parser, "String", [&] {
         // A string without a usable id has nowhere to go.

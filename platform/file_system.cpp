@@ -248,7 +248,22 @@ std::size_t SetMaxReadSize(std::size_t size) noexcept
     return g_maxRead.exchange(size ? size : kDefaultMaxReadSize, std::memory_order_relaxed);
 }
 
-int ReadWholeFile(const std::string& path, ByteBuffer& bytes) { return ActiveFileSystem().ReadWhole(path, bytes); }
+namespace {
+
+// The system takes a name up to its first NUL byte: a name holding one would
+// reach another file than the one asked for.
+bool IsFileName(const std::string& path) { return path.find('\0') == std::string::npos; }
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
+{
+    if (!IsFileName(path)) {
+        bytes.clear();
+        return EINVAL;
+    }
+    return ActiveFileSystem().ReadWhole(path, bytes);
+}
 
 int ReadWholeFile(const std::string& path, std::string& bytes)
 {
@@ -265,7 +280,7 @@ int ReadWholeFile(const std::string& path, std::string& bytes)
 
 int ReplaceFile(const std::string& path, std::string_view bytes)
 {
-    if (path.empty() || path.back() == '/')
+    if (path.empty() || path.back() == '/' || !IsFileName(path))
         return EINVAL;
     FileSystem& fs = ActiveFileSystem();
 
@@ -325,6 +340,8 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
 }
 
 bool ReplaceFileContent(std::string path, std::string_view bytes) { return ReplaceFile(path, bytes) == 0; }
+
+bool ReadFileContent(std::string path, std::string& bytes) { return ReadWholeFile(path, bytes) == 0; }
 
 std::string FileErrorText(int error)
 {

@@ -62,20 +62,22 @@ std::size_t MaxReadSize() noexcept;
 // Sets the maximum (0 restores the default) and returns the former one.
 std::size_t SetMaxReadSize(std::size_t size) noexcept;
 
-// Reads the whole file through the active file system.
+// Reads the whole file through the active file system. A name holding a NUL
+// byte names no file: EINVAL, as ReplaceFile gives it.
 int ReadWholeFile(const std::string& path, ByteBuffer& bytes);
 // The same, for callers that keep the bytes as a string (a copy).
 int ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Makes `bytes` the content of `path` without ever leaving it half written:
 // a new file of a short unique name beside it is written, synced and renamed
-// over it, then the folder is synced. A replaced file keeps its permissions,
-// and its owner and group where the process may give them; one this process
-// may not write to is refused, as a write in place would be; a symbolic link
-// stays and the file it leads to is replaced. On a failure before the rename
-// the new file is removed and `path` is untouched. Once the rename is done
-// the save has happened: a failed folder sync after it only goes to the
-// debug output.
+// over it, then the folder is synced. A name that is empty, ends in '/' or
+// holds a NUL byte is refused (EINVAL) before anything is touched. A replaced
+// file keeps its permissions, and its owner and group where the process may
+// give them; one this process may not write to is refused, as a write in
+// place would be; a symbolic link stays and the file it leads to is
+// replaced. On a failure before the rename the new file is removed and
+// `path` is untouched. Once the rename is done the save has happened: a
+// failed folder sync after it only goes to the debug output.
 int ReplaceFile(const std::string& path, std::string_view bytes);
 
 // Text for an errno value from the seam.

@@ -36,18 +36,24 @@ constexpr std::array<unsigned char, 256> kNameBytes = [] {
     return bytes;
 }();
 
+// Whether the tree takes `name` for an element or an attribute: the one
+// check behind every name that is made, set or loaded.
+bool IsValidName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    unsigned char all = kRest;
+    for (char c : name)
+        all &= kNameBytes[static_cast<unsigned char>(c)];
+    return all ? (kNameBytes[static_cast<unsigned char>(name[0])] & kStart) != 0 : IsXmlName(name);
+}
+
 // A valid name's bit among 64, from its length and its first and last
 // bytes; 0 for an invalid name. Equal names have equal bits, so a clear bit
 // proves a name new.
 std::uint64_t NameBit(std::string_view name)
 {
-    if (name.empty())
-        return 0;
-    unsigned char all = kRest;
-    for (char c : name)
-        all &= kNameBytes[static_cast<unsigned char>(c)];
-    const bool valid = all ? (kNameBytes[static_cast<unsigned char>(name[0])] & kStart) != 0 : IsXmlName(name);
-    if (!valid)
+    if (!IsValidName(name))
         return 0;
     const auto first = static_cast<unsigned char>(name.front());
     const auto last = static_cast<unsigned char>(name.back());
@@ -189,9 +195,12 @@ public:
         // The parser skips a byte-order mark, which here would be a second one.
         bool ok = EndsWithMarkup(buffer.view()) && !buffer.view().starts_with("\xEF\xBB\xBF");
         ok = ok && (!text.stray_ampersands || AmpersandsAreLiteral(buffer.view()));
-        const unsigned options = text.suspect_comments ? kParseOptions | pugi::parse_comments : kParseOptions;
+        // The document type is kept too: its internal subset may hold comments.
+        const unsigned options =
+            text.suspect_comments ? kParseOptions | pugi::parse_comments | pugi::parse_doctype : kParseOptions;
         ok = ok && doc.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8) &&
-             HasOneElementOnly() && (!text.suspect_comments || CommentsAreSound());
+             HasOneElementOnly() && (!text.suspect_comments || CommentsAreSound()) &&
+             (!text.suspect_names || NamesAreAddressable());
         if (ok && text.blank_references)
             DropBlankText();
         if (!ok) {
@@ -537,8 +546,9 @@ private:
     }
 
     // Whether no comment holds "--" or ends in '-', which the parser lets
-    // through. Drops the comments, which a parse that skips them would not
-    // have kept.
+    // through, in the document type's internal subset too. Drops the
+    // comments and the document type, which a parse that skips them would
+    // not have kept.
     bool CommentsAreSound()
     {
         bool sound = true;
@@ -547,9 +557,54 @@ private:
                 const std::string_view comment = node.value();
                 sound = sound && comment.find("--") == std::string_view::npos && !comment.ends_with('-');
                 node.parent().remove_child(node);
+            } else if (node.type() == pugi::node_doctype) {
+                sound = sound && DocumentTypeCommentsAreSound(node.value());
+                node.parent().remove_child(node);
             }
         });
         return sound;
+    }
+
+    // The same for the text of a document type, in which a comment ends at
+    // its first "--", and quoted literals and processing instructions hold
+    // "<!--" as plain text.
+    static bool DocumentTypeCommentsAreSound(std::string_view text)
+    {
+        for (std::size_t i = 0; i < text.size();) {
+            const std::string_view rest = text.substr(i);
+            std::size_t end = std::string_view::npos;
+            if (rest[0] == '"' || rest[0] == '\'') {
+                end = rest.find(rest[0], 1);
+                i += end == std::string_view::npos ? rest.size() : end + 1;
+            } else if (rest.starts_with("<?")) {
+                end = rest.find("?>", 2);
+                i += end == std::string_view::npos ? rest.size() : end + 2;
+            } else if (rest.starts_with("<!--")) {
+                end = rest.find("--", 4);
+                if (end == std::string_view::npos || !rest.substr(end).starts_with("-->"))
+                    return false;
+                i += end + 3;
+            } else {
+                ++i;
+            }
+        }
+        return true;
+    }
+
+    // Whether every element and attribute name is one the cursor can create
+    // and address. The parser takes any character beyond ASCII in a name.
+    bool NamesAreAddressable() const
+    {
+        bool valid = true;
+        ForEachNode(doc, [&](pugi::xml_node node) {
+            if (!valid || node.type() != pugi::node_element)
+                return;
+            valid = IsValidName(node.name());
+            for (pugi::xml_attribute attribute = node.first_attribute(); valid && attribute;
+                 attribute = attribute.next_attribute())
+                valid = IsValidName(attribute.name());
+        });
+        return valid;
     }
 
     // Whether every '&' that is no reference stands where the parser takes
@@ -1019,9 +1074,13 @@ XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::LoadFile(const char* path)
 {
+    return path ? LoadFile(std::string(path)) : Load(ByteBuffer());
+}
+
+bool XmlDocument::LoadFile(const std::string& path)
+{
     ByteBuffer bytes;
-    if (path)
-        ReadWholeFile(path, bytes);  // empty after a failure, which then fails to parse
+    ReadWholeFile(path, bytes);  // empty after a failure, which then fails to parse
     return Load(std::move(bytes));
 }
 
@@ -1056,10 +1115,9 @@ std::string XmlDocument::SaveBuffer() const
     return std::move(writer.text);
 }
 
-bool XmlDocument::SaveFile(const char* path) const
-{
-    return path && ReplaceFile(path, SaveBuffer()) == 0;
-}
+bool XmlDocument::SaveFile(const char* path) const { return path && SaveFile(std::string(path)); }
+
+bool XmlDocument::SaveFile(const std::string& path) const { return ReplaceFile(path, SaveBuffer()) == 0; }
 
 XmlElement XmlDocument::DocumentElement() const
 {

@@ -174,12 +174,15 @@ public:
     ~XmlDocument();
 
     // False for a missing, unreadable, undecodable or ill-formed document,
-    // which leaves this document empty.
+    // which leaves this document empty. The file forms take a null path, and
+    // a name holding a NUL byte, as naming no file.
     bool LoadFile(const char* path);
+    bool LoadFile(const std::string& path);
     bool LoadBuffer(std::string_view bytes);
     // UTF-8 with a declaration naming it, no byte-order mark, no added whitespace.
     std::string SaveBuffer() const;
     bool SaveFile(const char* path) const;
+    bool SaveFile(const std::string& path) const;
 
     XmlElement DocumentElement() const;
     bool IsDocumentElement(const XmlElement& element) const noexcept;

@@ -274,6 +274,41 @@ bool IsSuspectComment(std::string_view text)
     return body.find("--") != std::string_view::npos || body.ends_with('-');
 }
 
+// The bytes the parser takes into a name: ASCII name characters and every
+// byte beyond ASCII.
+constexpr bool IsNameByte(unsigned char c)
+{
+    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == ':' || c == '-' || c == '.';
+}
+
+constexpr bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether the run of name bytes around s[i] may be an element or attribute
+// name: it follows '<' or "</", or it follows a blank or a quote and an '='
+// follows it. Text may look so too, which costs only a closer look. `end`
+// is set to the end of the run.
+bool MayBeName(const unsigned char* s, std::size_t i, std::size_t n, std::size_t& end)
+{
+    std::size_t start = i;
+    while (start > 0 && IsNameByte(s[start - 1]))
+        --start;
+    end = i;
+    while (end < n && IsNameByte(s[end]))
+        ++end;
+    if (start == 0)
+        return false;
+    const unsigned char before = s[start - 1];
+    if (before == '<' || (before == '/' && start > 1 && s[start - 2] == '<'))
+        return true;
+    if (!IsBlank(before) && before != '"' && before != '\'')
+        return false;
+    std::size_t after = end;
+    while (after < n && IsBlank(s[after]))
+        ++after;
+    return after < n && s[after] == '=';
+}
+
 // Valid UTF-8 of characters XML allows, and what its references are, in one
 // pass.
 std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
@@ -285,6 +320,8 @@ std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
     bool blank_references = false;
     bool stray_ampersands = false;
     bool suspect_comments = false;
+    bool suspect_names = false;
+    std::size_t names_seen_to = 0;  // each run of name bytes is looked at once
     for (std::size_t i = 0; i < n;) {
         if (n - i >= kAsciiBlock && IsPlainBlock(s + i)) {
             i += kAsciiBlock;
@@ -310,13 +347,15 @@ std::optional<XmlText> Checked(std::optional<ByteBuffer> bytes)
                     return std::nullopt;
                 ++i;
             } else if (std::size_t length = MultiByteLength(s, i, n); length && !IsNonCharacter(s + i, length)) {
+                if (!suspect_names && i >= names_seen_to)
+                    suspect_names = MayBeName(s, i, n, names_seen_to);
                 i += length;
             } else {
                 return std::nullopt;
             }
         }
     }
-    return XmlText{std::move(*bytes), blank_references, stray_ampersands, suspect_comments};
+    return XmlText{std::move(*bytes), blank_references, stray_ampersands, suspect_comments, suspect_names};
 }
 
 }  // namespace

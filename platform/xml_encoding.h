@@ -23,6 +23,10 @@ struct XmlText {
     // through: only a parse tells, as "<!--" may stand in a CDATA section or
     // a processing instruction, where it is plain text.
     bool suspect_comments = false;
+    // Whether a character beyond ASCII may stand in an element or attribute
+    // name: the parser takes any such character in a name, where XML allows
+    // only some, so only a look at the parsed names tells.
+    bool suspect_names = false;
 };
 
 // The raw bytes of an XML document as UTF-8: the encoding comes from a

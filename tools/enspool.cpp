@@ -3,13 +3,12 @@
 
 #include <cstdint>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "mervane/interfaces.h"
 #include "mervane/platform/com_error.h"
+#include "mervane/platform/file_content.h"
 #include "mervane/xml/xml_parser.h"
 #include "tools/handbook_files.h"
 
@@ -38,33 +37,33 @@ std::string UpToNul(std::string text)
     return text;
 }
 
-// The whole file as bytes; line ends stay as they are. Empty when it does not open.
+// A text file as the library reads its own: empty when it is missing, no
+// regular file (a pipe or a device is neither waited for nor read) or larger
+// than the library reads.
+std::string ReadText(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadFileContent(path, bytes))
+        bytes.clear();
+    return bytes;
+}
+
+// The whole file as bytes; line ends stay as they are.
 std::string ReadDescription(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    return UpToNul(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    return UpToNul(ReadText(path));
 }
 
 // The first line as a text-mode read gives it: without its line end ("\n",
 // or "\r\n" as written elsewhere), at most kTitleLength characters, up to
-// a NUL byte. Reads no further than it needs.
+// a NUL byte.
 std::string ReadTitle(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    std::string line;
-    bool ended = false;
-    char c = 0;
-    while (line.size() <= kTitleLength && file.get(c)) {
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        line.push_back(c);
-    }
+    std::string line = ReadText(path);
+    const std::size_t end = line.find('\n');
+    const bool ended = end != std::string::npos;
+    if (ended)
+        line.resize(end);
     if (ended && !line.empty() && line.back() == '\r')
         line.pop_back();
     if (line.size() > kTitleLength)

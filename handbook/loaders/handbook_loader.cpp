@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <span>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "mervane/platform/com_error.h"
 #include "mervane/xml/xml_parser.h"
 #include "platform/result_codes.h"
+#include "platform/xml_document.h"
 #include "world/category_kinds.h"
 
 namespace mervane {
@@ -171,9 +173,11 @@ namespace {
 
 bool LoadSections(IWLService* service, const std::string& file)
 {
-    XMLparser parser;
-    if (!parser.load(file.c_str()) || parser.is_err())
+    // Loaded by its whole name: load() would take it only up to a NUL byte.
+    const auto document = std::make_shared<XmlDocument>();
+    if (!document->LoadFile(file))
         return false;
+    XMLparser parser(document);
     SectionReader reader(parser, service);
 
     // Every group element under "Categories", whatever its name.

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "mervane/interfaces.h"
+#include "mervane/platform/file_content.h"
 #include "support/small_stack.h"
 
 namespace mervane {
@@ -26,7 +28,7 @@ std::string Bytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The names in a folder, "." and ".." left out.
+// The names in a folder, "." and ".." left out, in order.
 std::vector<std::string> Entries(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -38,6 +40,7 @@ std::vector<std::string> Entries(const std::string& folder)
         }
         ::closedir(dir);
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -101,6 +104,64 @@ TEST_F(HostLimitsTest, ATitleThatIsNotUtf8IsNotSavedAndTheOldFileStays)
         EXPECT_FALSE(serializer->SaveMission(File("new.mis"), mission.get()));
         EXPECT_EQ(::access(File("new.mis").c_str(), F_OK), -1);
     }
+}
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// No file has a NUL byte in its name: a name holding one is refused whole,
+// never taken as the name up to the NUL, by every call that takes a file name.
+TEST_F(HostLimitsTest, ANameHoldingANulByteNamesNoFile)
+{
+    const MVNPtr<IMissionFileSerializer> missions = application->GetMissionFileSerializer();
+    const MVNPtr<ICampaignFileSerializer> campaigns = application->GetCampaignFileSerializer();
+    const MVNPtr<IMission> mission = application->CreateMission();
+    mission->Title = "Saved whole";
+    const MVNPtr<ICampaign> campaign = application->CreateCampaign();
+    campaign->CreateStage()->SetMission(mission.get());
+    const std::string strings = R"(<Strings><All><String ID="1">One</String></All></Strings>)";
+
+    // What the name up to its NUL byte would reach: loadable files, each kind.
+    ASSERT_TRUE(missions->SaveMission(File("a"), mission.get()));
+    ASSERT_TRUE(campaigns->SaveCampaign(File("c"), campaign.get()));
+    Write(File("s"), strings);
+    Write(File("m"), Bytes(kSamples + "/MECustom.xml"));
+    Write(File("h"), Bytes(kSamples + "/MEInit.xml"));
+    ASSERT_TRUE(missions->LoadMission(File("a")));
+    ASSERT_TRUE(campaigns->LoadCampaign(File("c")));
+    ASSERT_TRUE(application->GetUserInterface()->LoadStrings(File("s")));
+    const std::vector<std::string> names = Entries(Folder());
+    const std::string mission_bytes = Bytes(File("a"));
+    const std::string campaign_bytes = Bytes(File("c"));
+
+    auto nul = [&](const char* name) { return File(name) + std::string(1, '\0') + "b.txt"; };
+    EXPECT_FALSE(missions->LoadMission(nul("a")));
+    EXPECT_FALSE(campaigns->LoadCampaign(nul("c")));
+    EXPECT_FALSE(campaigns->IsCampaignFile(nul("c")));
+    EXPECT_FALSE(application->GetUserInterface()->LoadStrings(nul("s")));
+    EXPECT_EQ(application->GetUserInterface()->GetString(1), "");
+    const MVNPtr<IApplicationCustomData> custom = application->GetCustomData();
+    EXPECT_FALSE(custom->LoadCustomData(nul("m")));
+    EXPECT_EQ(custom->GetAllies()->GetCount(), 0);
+    EXPECT_FALSE(application->GetWLService()->LoadHandBook(nul("h")));
+    ASSERT_TRUE(application->GetWLService()->LoadHandBook(kSamples + "/MEInit.xml"));
+
+    mission->Title = "Written over";
+    EXPECT_FALSE(missions->SaveMission(nul("a"), mission.get()));
+    EXPECT_FALSE(MVNPtr<IMissionFileSerializerEx>(missions)->UpdateMissionFile(nul("a"), mission.get()));
+    EXPECT_FALSE(campaigns->SaveCampaign(nul("c"), campaign.get()));
+    EXPECT_FALSE(MVNPtr<ICampaignFileSerializerEx>(campaigns)->UpdateCampaignFile(nul("c"), campaign.get()));
+    EXPECT_FALSE(ReplaceFileContent(nul("a"), "text"));
+    EXPECT_FALSE(ReplaceFileContent(nul("new"), "text"));
+    EXPECT_FALSE(custom->SetAllies(application->GetWLService()->GetCountrySpecifications().get()))
+        << "the file named by FileName is the one asked for";
+
+    EXPECT_EQ(Entries(Folder()), names) << "nothing was written";
+    EXPECT_EQ(Bytes(File("a")), mission_bytes);
+    EXPECT_EQ(Bytes(File("c")), campaign_bytes);
+    EXPECT_EQ(Bytes(File("m")), Bytes(kSamples + "/MECustom.xml"));
 }
 
 // A job system's worker or a fiber has a small stack, and the library's

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "application/custom_data.h"
+#include "handbook/launcher_specification.h"
 #include "mervane/platform/debug_output.h"
 #include "support/failing_file_system.h"
 #include "tests/application/application_fixture.h"
@@ -242,6 +243,47 @@ TEST_F(CustomDataTest, NullArgumentsAreRefused)
     EXPECT_FALSE(skarn->SaveCustomPayload(Task(1).get(), nullptr));
     EXPECT_FALSE(skarn->GetCustomPayloads(nullptr));
     EXPECT_FALSE(skarn->IsCustomPayload(nullptr));
+    EXPECT_EQ(Text(), before);
+}
+
+// Text an XML document cannot carry (a control character, bytes that are no
+// UTF-8) makes a writer fail as a file that does not load does: the file and
+// the lists in memory stay as they were.
+TEST_F(CustomDataTest, TextTheFileCannotHoldIsRefusedAndChangesNothing)
+{
+    ASSERT_TRUE(data->LoadCustomData(CopyOfSample()));
+    const std::string before = Text();
+    const MVNPtr<IPlaneSpecification> skarn = Plane("{skarn}");
+    const struct {
+        const char* clsid;
+        const char* name;
+        const char* launcher;
+    } cases[] = {
+        {"{p-new}", "Day \x01 one", "{lm5}"},
+        {"{p-new}", "caf\xe9", "{lm5}"},
+        {"{p-\x1b}", "New", "{lm5}"},
+        {"{p-strike}", "\xef\xbf\xbe", "{lm5}"},  // the CLSID of a stored payload: nothing is taken out
+        {"{p-new}", "New", "{lm\x0b}"},
+    };
+    for (const auto& c : cases) {
+        const auto payload = Payload(c.clsid, c.name, {{3, "{lm5}"}});
+        MVNPtr<ILauncherSpecification> launcher(CreateLauncherSpecification(), adopt);
+        launcher->CLSID = c.launcher;
+        payload->GetItems()->GetItem(1)->Launcher = launcher;
+        EXPECT_FALSE(skarn->SaveCustomPayload(Task(4).get(), payload.get())) << c.name;
+        EXPECT_FALSE(skarn->IsCustomPayload(payload.get())) << c.name;
+    }
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(folder.Names(), Strings{"MECustom.xml"});
+    EXPECT_EQ(Payloads("{skarn}", 4), (Strings{"Four LM-5", "Light"}));
+    EXPECT_EQ(Payloads("{skarn}", 15), (Strings{"Two LM-3", "Four LM-5", "Light"}));
+
+    // The countries' writer alike.
+    const MVNPtr<ICountrySpecifications> countries = service->GetCountrySpecifications();
+    const std::string name = countries->GetItem(1)->Name;
+    countries->GetItem(1)->Name = "Land \x01";
+    EXPECT_FALSE(data->SetAllies(countries.get()));
+    countries->GetItem(1)->Name = name;
     EXPECT_EQ(Text(), before);
 }
 

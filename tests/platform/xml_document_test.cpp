@@ -230,6 +230,13 @@ TEST(XmlDocumentTest, IllFormedDocumentsFail)
         "<a>&#x;</a>",
         "<a>&#12a;</a>",
         "<a><!-- & --><b t=\"&\"/></a>",
+        "<!DOCTYPE a [<!-- x -- y -->]><a/>",
+        "<!DOCTYPE a [<!-- x --->]><a/>",
+        "<!DOCTYPE a [<!ENTITY e \"v\"><!-- -- -->]><a/>",
+        "<!DOCTYPE a [<?pi x?><!-- - -- -->]><a/>",
+        "<R><\xCC\x80/></R>",
+        "<R \xC2\xB7=\"1\"/>",
+        "<a\xEF\xB7\x90/>",
     };
     for (const std::string& bytes : cases) {
         auto doc = Parse("<Old/>");
@@ -262,6 +269,10 @@ TEST(XmlDocumentTest, WellFormedDocumentsLoadWithTheirText)
         {"<!-- - --><a>x<!-- -x- -->y<!---->z</a>", "xyz"},
         {"<a>!<![CDATA[<!-- -- --->]]></a><?pi <!-- -- ?>", "!<!-- -- --->"},
         {"<a t=\"a--b!\"><!-- <! -->x!--y</a>", "x!--y"},
+        {"<!DOCTYPE a [<!-- fine -->]><a>x</a>", "x"},
+        {"<!DOCTYPE a [<!ENTITY e \"<!-- -- -->\"><!ENTITY f '<!-- - --->'>]><a>x</a>", "x"},
+        {"<!DOCTYPE a SYSTEM \"<!-- -- -->\" [<?pi <!-- -- ?><!---->]><a>x</a>", "x"},
+        {"<!DOCTYPE a [<!-- it's -->]><a>x<!-- c --></a>", "x"},
     };
     for (const auto& c : cases) {
         auto doc = Parse(c.bytes);
@@ -319,6 +330,41 @@ TEST(XmlDocumentTest, EveryPlaceInTheTextIsChecked)
             }
         }
     }
+}
+
+// A name the cursor could not make does not load, wherever it stands and
+// wherever its character beyond ASCII falls in it; names and text of
+// characters it takes load.
+TEST(XmlDocumentTest, NamesAreCheckedWhereverTheyStand)
+{
+    const std::string places[] = {
+        "<N/>",
+        "<R><N/></R>",
+        "<R><C></C><N></N></R>",
+        "<R N=\"1\"/>",
+        "<R\n\tN =\t'1'/>",
+        "<R a=\"x \xC3\xA9 y\" N=\"2\"/>",
+        "<R>x \xC3\xA9 = y<N/></R>",
+    };
+    const struct {
+        std::string character;
+        bool loads;
+    } characters[] = {{"\xC3\xA9", true}, {"\xEF\xB7\x90", false}, {"\xE2\x80\xA8", false}};
+    for (const std::string& place : places) {
+        for (const auto& c : characters) {
+            for (std::size_t at = 0; at < 80; ++at) {
+                const std::string name = "n" + std::string(at, 'p') + c.character;
+                std::string text = place;
+                text.replace(text.find('N'), 1, name);
+                if (text.find("</N>") != std::string::npos)
+                    text.replace(text.find("</N>"), 4, "</" + name + ">");
+                EXPECT_EQ(XmlDocument().LoadBuffer(text), c.loads) << text;
+            }
+        }
+    }
+    // Beyond ASCII in text and values only, and a name first of all.
+    EXPECT_TRUE(XmlDocument().LoadBuffer("<R a=\"\xEF\xB7\x90\">\xEF\xB7\x90 = \xCC\x80</R>"));
+    EXPECT_FALSE(XmlDocument().LoadBuffer("<\xCC\x80/>"));
 }
 
 TEST(XmlDocumentTest, WhitespaceBetweenElementsIsDroppedButTextIsKept)
@@ -596,8 +642,12 @@ TEST(XmlDocumentTest, NamesAreCheckedByteByByte)
         }
         EXPECT_EQ(taken, c.valid) << c.name;
         EXPECT_EQ(XmlElement::IsValidPath(c.name), c.valid) << c.name;
-        // Whatever is written loads back.
+        // Whatever is written loads back, and a load takes no name that
+        // could not have been written.
         EXPECT_TRUE(XmlDocument().LoadBuffer(doc.SaveBuffer())) << c.name;
+        const std::string name(c.name);
+        EXPECT_EQ(XmlDocument().LoadBuffer("<" + name + "/>"), c.valid) << c.name;
+        EXPECT_EQ(XmlDocument().LoadBuffer("<R " + name + "=\"1\"/>"), c.valid) << c.name;
     }
 }
 

@@ -58,12 +58,12 @@ class Folder:
                 found.add(os.path.relpath(os.path.join(root, name), self.path))
         return found
 
-    def run(self, program, *args):
+    def run(self, program, *args, timeout=120):
         """Runs a program here; answers (status, stdout). Nothing may reach
         standard error: the programs report on standard output only, and a
         sanitizer report lands there."""
         done = subprocess.run([PROGRAMS[program], *args], cwd=self.path,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
         if done.stderr:
             raise AssertionError("%s %s wrote to standard error:\n%s"
                                  % (program, " ".join(args), done.stderr.decode(errors="replace")))
@@ -208,6 +208,34 @@ class Builder(ProgramTest):
                 self.assertEqual(campaign["title"], want_title)
                 self.assertEqual(campaign["result"], want_result)
                 self.assertEqual(campaign["description"], b"")
+
+    def test_text_files_that_are_no_regular_files_are_read_as_missing(self):
+        """Neither waited for (a pipe no one writes to) nor read without end
+        (/dev/zero): the text stays empty and the campaign is written."""
+        self.folder.series("camp", [1])
+        makers = {
+            "a pipe": lambda path: os.mkfifo(path),
+            "a link to /dev/zero": lambda path: os.symlink("/dev/zero", path),
+            "a folder": lambda path: os.mkdir(path),
+        }
+        for kind, make in makers.items():
+            for name in ("camp_title.txt", "camp_descr.txt"):
+                with self.subTest(kind=kind, file=name):
+                    for text in ("camp_title.txt", "camp_descr.txt"):
+                        path = self.folder.file(text)
+                        if os.path.isdir(path) and not os.path.islink(path):
+                            os.rmdir(path)
+                        elif os.path.lexists(path):
+                            os.remove(path)
+                    self.folder.write("camp_title.txt", b"Good title")
+                    self.folder.write("camp_descr.txt", b"Good result")
+                    os.remove(self.folder.file(name))
+                    make(self.folder.file(name))
+                    status, out = self.folder.run("enspool", "camp", timeout=30)
+                    self.assertEqual((status, out), (0, b""))
+                    campaign = self.folder.campaign("camp.cmp")
+                    want = {"camp_title.txt": (b"", b"Good result"), "camp_descr.txt": (b"Good title", b"")}
+                    self.assertEqual((campaign["title"], campaign["result"]), want[name])
 
     def test_a_base_name_with_a_folder_reads_and_writes_there(self):
         os.mkdir(self.folder.file("series"))

@@ -525,6 +525,48 @@ TEST_F(XmlParserTest, FailedLoadEmptiesTheDocumentButLeavesTheCursor)
     std::remove(bad.c_str());
 }
 
+// A document whose element or attribute names the cursor could neither make
+// nor reach does not load; names that only continue with such characters do.
+TEST_F(XmlParserTest, LoadRefusesNamesTheCursorCannotAddress)
+{
+    const std::string path = ::testing::TempDir() + "xml_parser_names.xml";
+    auto load = [&](const std::string& text) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+        XMLparser reader;
+        const bool loaded = reader.load(path.c_str());
+        EXPECT_EQ(reader.error(), loaded ? "" : "XMLparser: load error") << text;
+        return loaded;
+    };
+    const std::string refused[] = {
+        "\xCC\x80x",         // U+0300 first
+        "\xC2\xB7x",         // U+00B7 first
+        "a\xEF\xB7\x90",     // U+FDD0
+        "\xEF\xB7\x90",      // U+FDD0 first
+        "a\xE2\x80\xA8",     // U+2028
+    };
+    for (const std::string& name : refused) {
+        EXPECT_FALSE(load("<R><" + name + "/></R>")) << name;
+        EXPECT_FALSE(load("<" + name + " n=\"1\"/>")) << name;
+        EXPECT_FALSE(load("<R><C " + name + "=\"1\"/></R>")) << name;
+    }
+
+    const std::string taken[] = {"x\xCC\x80", "x\xC2\xB7", "\xC3\xA9t\xC3\xA9", "x\xEF\xB7\xB0"};
+    for (const std::string& name : taken) {
+        ASSERT_TRUE(load("<R><" + name + " " + name + "=\"v\"/></R>")) << name;
+        XMLparser reader;
+        ASSERT_TRUE(reader.load(path.c_str()));
+        reader.cd("R");
+        EXPECT_EQ(reader.ncount(name.c_str()), 1) << name;
+        reader.cd(name.c_str());
+        EXPECT_EQ(reader.get_attr_str(name.c_str()), "v") << name;
+        reader.set_attr(name.c_str(), "w");
+        EXPECT_FALSE(reader.is_err()) << reader.error();
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(XmlParserTest, Windows1251FileReadsAsUtf8)
 {
     ASSERT_TRUE(parser_.load(MERVANE_TEST_DATA "/xml/strings_windows1251.xml"));
