@@ -147,12 +147,12 @@ TEST_P(SerializerMemoryTest, WhatTheHostLetsGoOfLeavesNothingBehind)
     const std::string measured = Path("measured");
     const std::string unwritable = Path("missing") + "/" + "measured";
     MVNPtr<Stream> misnamed;
+    bool told = false;
     {
         const std::int64_t start = HeapInUse();
         const MVNPtr<IShared> made = Make(1000);
         // The objects take some megabytes, and their document about as much.
-        if (HeapInUse() - start < (1 << 20))
-            GTEST_SKIP() << "the allocator does not tell its use";
+        told = HeapInUse() - start >= (1 << 20);
         if (call == Call::Load) {
             ASSERT_TRUE(Save(measured, made));
         } else if (call == Call::FailedLoad) {
@@ -194,6 +194,9 @@ TEST_P(SerializerMemoryTest, WhatTheHostLetsGoOfLeavesNothingBehind)
         }
     }
     const std::int64_t retained = HeapInUse() - before;
+    // Still run under the sanitizers, whose allocators do not tell their use.
+    if (!told)
+        GTEST_SKIP() << "the allocator does not tell its use";
     EXPECT_LT(retained, 256 * 1024) << "bytes kept";
 }
 
