@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/result_codes.h"
 #include "xml/parser_fixture.h"
@@ -241,17 +243,37 @@ TEST_F(XmlParserTest, RmRemovesTheCurrentElementAndStepsUp)
 
 // Two cursors delete rows of one table in turn, by index, by ID and with
 // rm, among appends and rewritten IDs: after every step each answers
-// ncount, ngoto and search as a new cursor on the document does.
-TEST_F(XmlParserTest, CursorsThatDeleteInTurnAnswerAsANewCursor)
+// ncount, ngoto and search as a new cursor on the document does. The host
+// keeps none, some or many positions on rows and on their cells, which stay
+// usable.
+class DeleteInTurnTest : public testing::ParserTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeleteInTurnTest, CursorsAnswerAsANewCursor)
 {
     std::string text = "<T>";
     for (int i = 0; i < 40; ++i) {
         // Repeated IDs, rows without one or with an empty one, one unreadable,
         // and elements of another name between the rows.
         const std::string id = i == 7 ? " ID=''" : i % 5 == 3 ? "" : i == 30 ? " ID='x'" : " ID='" + std::to_string(i % 12) + "'";
-        text += "<Row n='r" + std::to_string(i) + "'" + id + "/>" + (i % 9 == 4 ? "<Other n='o'/>" : "");
+        const std::string cells = i % 4 == 1 ? std::string(10, '.') : i % 4 == 2 ? "." : "";
+        std::string row = "<Row n='r" + std::to_string(i) + "'" + id + ">";
+        for (char cell : cells)
+            row += cell == '.' ? "<Cell n='c'/>" : "";
+        text += row + "</Row>" + (i % 9 == 4 ? "<Other n='o'/>" : "");
     }
     Load(text + "</T>");
+    std::vector<std::pair<XMLnode, std::string>> kept;
+    parser_.cd("T");
+    for (int copy = 0; copy < GetParam(); ++copy) {
+        for (int i = 0; i < 40; ++i) {
+            parser_.ngoto("Row", i);
+            kept.emplace_back(parser_.get_curr_node(), parser_.get_attr_str("n"));
+            if (parser_.ncount("Cell"))
+                kept.emplace_back(parser_.ngoto("Cell", 0).get_curr_node(), "c"), parser_.pop();
+            parser_.pop();
+        }
+    }
+    parser_.set_curr_node(XMLnode());
     XMLparser& a = parser_;
     XMLparser b(parser_._src());
     a.cd("T");
@@ -312,7 +334,13 @@ TEST_F(XmlParserTest, CursorsThatDeleteInTurnAnswerAsANewCursor)
         ASSERT_EQ(answers(b), expected) << "step " << step;
     }
     EXPECT_EQ(a.ncount("Other"), b.ncount("Other"));
+    for (const auto& [node, name] : kept) {
+        a.set_curr_node(node);
+        EXPECT_EQ(a.get_attr_str("n"), name);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(PositionsKeptPerRow, DeleteInTurnTest, ::testing::Values(0, 1, 3));
 
 // ---- Text and attributes
 
