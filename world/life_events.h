@@ -60,7 +60,7 @@ private:
     // on after the walk. The sender outlives a handler that lets go of it.
     bool Notify(bool (ILifeEventsSubscriber::*handler)(IShared*))
     {
-        const MVNPtr<ILifeEventsNotificator> self(this);
+        const MVNPtr<ILifeEventsNotificator> self(static_cast<ILifeEventsNotificator*>(this));
         const MVNPtr<ILifeEventsSubscribers> list = Subscribers();
         if (!list)
             return false;
