@@ -14,17 +14,8 @@
 #include <vector>
 
 #include "mervane/interfaces.h"
+#include "support/host_checks.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MERVANE_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MERVANE_LEAK_CHECK 1
-#endif
-#endif
-#ifdef MERVANE_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace mervane {
 namespace {
@@ -36,23 +27,7 @@ constexpr const char* kArvenia = "{65E71DE9-36C5-4AA9-8B31-DFEAC39194D1}";
 constexpr const char* kDuskland = "{AC57CE78-370F-4805-9F04-57181565FD5A}";
 constexpr const char* kStormcrest = "{58DC7262-F9B9-4DCA-BEFA-318059421D99}";
 
-[[gnu::noinline]] void OverwriteStack()
-{
-    volatile char junk[256 * 1024];
-    for (volatile char& byte : junk)
-        byte = 0;
-}
-
-// True when memory nothing reaches any more was found (and reported).
-bool Leaked()
-{
-    OverwriteStack();
-#ifdef MERVANE_LEAK_CHECK
-    return __lsan_do_recoverable_leak_check() != 0;
-#else
-    return false;
-#endif
-}
+using host::Leaked;
 
 // The host's own subscriber: runs what the test gives it on removal.
 class HostSubscriber : public ILifeEventsSubscriber {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mervane/interfaces.h"
+#include "support/host_checks.h"
 
 namespace mervane {
 namespace {
@@ -20,27 +21,8 @@ constexpr std::int32_t kAllGroups = 1;
 constexpr const char* kCars = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
 constexpr const char* kHalvard = "{9262E3C2-4B05-4B9C-97D2-0F03CC5D00DA}";
 
-MVNPtr<IGroup> GroupNamed(IMission& mission, const std::string& name)
-{
-    for (const MVNPtr<ICoalition>& side : {mission.GetRedCoalition(), mission.GetBlueCoalition()}) {
-        const MVNPtr<ICountries> countries = side->Countries;
-        for (std::int32_t c = 1; c <= countries->GetCount(); ++c) {
-            const MVNPtr<IGroups> groups = countries->GetItem(c)->GetGroups(kAllGroups);
-            for (std::int32_t g = 1; g <= groups->GetCount(); ++g)
-                if (groups->GetItem(g)->Name == name)
-                    return groups->GetItem(g);
-        }
-    }
-    return {};
-}
-
-bool Lists(ICollectionImpl<IGroup>& groups, IGroup* group)
-{
-    for (std::int32_t i = 1; i <= groups.GetCount(); ++i)
-        if (groups.GetItem(i) == MVNPtr<IGroup>(group))
-            return true;
-    return false;
-}
+using host::GroupNamed;
+using host::Lists;
 
 // How many targets the strike flight holds, and whether each has its object.
 struct FlightTargets {

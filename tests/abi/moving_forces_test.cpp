@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mervane/interfaces.h"
+#include "support/host_checks.h"
 
 namespace mervane {
 namespace {
@@ -74,27 +75,8 @@ MVNPtr<ICountry> Country(IMission& mission, IApplication& application, std::int3
     return mission.GetRedCoalition()->CreateCountry(specification.get());
 }
 
-MVNPtr<IGroup> GroupNamed(IMission& mission, const std::string& name)
-{
-    for (const MVNPtr<ICoalition>& side : {mission.GetRedCoalition(), mission.GetBlueCoalition()}) {
-        const MVNPtr<ICountries> countries = side->Countries;
-        for (std::int32_t c = 1; c <= countries->GetCount(); ++c) {
-            const MVNPtr<IGroups> groups = countries->GetItem(c)->GetGroups(kAllGroups);
-            for (std::int32_t g = 1; g <= groups->GetCount(); ++g)
-                if (groups->GetItem(g)->Name == name)
-                    return groups->GetItem(g);
-        }
-    }
-    return {};
-}
-
-bool Lists(ICollectionImpl<IGroup>& groups, IGroup* group)
-{
-    for (std::int32_t i = 1; i <= groups.GetCount(); ++i)
-        if (groups.GetItem(i) == MVNPtr<IGroup>(group))
-            return true;
-    return false;
-}
+using host::GroupNamed;
+using host::Lists;
 
 class MovingForcesTest : public ::testing::Test {
 protected:
