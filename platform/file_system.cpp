@@ -341,7 +341,13 @@ int ReplaceFile(const std::string& path, std::string_view bytes)
 
 bool ReplaceFileContent(std::string path, std::string_view bytes) { return ReplaceFile(path, bytes) == 0; }
 
-bool ReadFileContent(std::string path, std::string& bytes) { return ReadWholeFile(path, bytes) == 0; }
+bool ReadFileContent(std::string path, std::string& bytes)
+{
+    if (ReadWholeFile(path, bytes) == 0)
+        return true;
+    bytes.clear();  // whatever file system the seam holds
+    return false;
+}
 
 std::string FileErrorText(int error)
 {

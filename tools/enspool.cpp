@@ -43,8 +43,7 @@ std::string UpToNul(std::string text)
 std::string ReadText(const std::string& path)
 {
     std::string bytes;
-    if (!ReadFileContent(path, bytes))
-        bytes.clear();
+    ReadFileContent(path, bytes);  // leaves it empty when it fails
     return bytes;
 }
 

@@ -16,6 +16,7 @@
 
 #include "mervane/interfaces.h"
 #include "mervane/platform/debug_output.h"
+#include "support/host_checks.h"
 
 namespace mervane {
 namespace {
@@ -145,14 +146,7 @@ protected:
     {
         const MVNPtr<Stream> stream = CreateMemoryStream();
         EXPECT_TRUE(streams_->WriteMissionStream(stream.get(), &mission));
-        std::uint64_t size = 0;
-        stream->GetSize(&size);
-        std::string bytes(size, '\0');
-        stream->Seek(0, SeekOrigin::Begin, nullptr);
-        std::size_t read = 0;
-        stream->Read(bytes.data(), bytes.size(), &read);
-        bytes.resize(read);
-        return bytes;
+        return host::ContentOf(*stream);
     }
 
     MVNPtr<IMission> FromDocument(const std::string& document)

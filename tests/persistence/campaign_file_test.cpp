@@ -9,6 +9,7 @@
 #include "platform/memory_stream.h"
 #include "support/broken_stream.h"
 #include "support/failing_file_system.h"
+#include "support/host_checks.h"
 #include "support/pipe_without_writer.h"
 
 namespace mervane::testing {
@@ -32,16 +33,7 @@ MVNPtr<Stream> StreamOfBytes(const std::string& bytes)
 std::string BytesOf(Stream* raw)
 {
     const MVNPtr<Stream> stream(raw, adopt);
-    if (!stream)
-        return "<none>";
-    std::uint64_t size = 0;
-    stream->GetSize(&size);
-    std::string bytes(size, '\0');
-    stream->Seek(0, SeekOrigin::Begin, nullptr);
-    std::size_t read = 0;
-    stream->Read(bytes.data(), bytes.size(), &read);
-    bytes.resize(read);
-    return bytes;
+    return stream ? host::ContentOf(*stream) : "<none>";
 }
 
 MVNPtr<IStageStreamService> Streams(const MVNPtr<IStage>& stage) { return MVNPtr<IStageStreamService>(stage); }

@@ -1,11 +1,13 @@
 // Checks a host program makes on the public headers alone: a leak check
-// that dead stack cannot fool, and finding a mission's groups by name.
+// that dead stack cannot fool, finding a mission's groups by name, and
+// reading a stream whole.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "mervane/interfaces.h"
+#include "mervane/platform/stream.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MERVANE_LEAK_CHECK 1
@@ -61,6 +63,19 @@ inline bool Lists(ICollectionImpl<IGroup>& groups, IGroup* group)
         if (groups.GetItem(i) == MVNPtr<IGroup>(group))
             return true;
     return false;
+}
+
+// Every byte of the stream, from its start.
+inline std::string ContentOf(Stream& stream)
+{
+    std::uint64_t size = 0;
+    stream.GetSize(&size);
+    std::string bytes(size, '\0');
+    stream.Seek(0, SeekOrigin::Begin, nullptr);
+    std::size_t read = 0;
+    stream.Read(bytes.data(), bytes.size(), &read);
+    bytes.resize(read);
+    return bytes;
 }
 
 } // namespace mervane::host
