@@ -224,9 +224,11 @@ public:
     // them for each removal would cost as much as a sweep: removed subtrees
     // then wait for it. The sweep frees every removed subtree no reference
     // lies within; it comes once the removals since the last one (a subtree
-    // kept counts its nodes) have paid for what that one cost. So what
-    // waits stays bounded by the nodes kept and the references, and a large
-    // subtree goes soon after its last reference, whatever is kept besides.
+    // kept counts its nodes) have paid for what that one looked at besides
+    // the subtrees it freed, whose own removals paid for them. So what
+    // waits stays bounded by the nodes kept and the references, however
+    // many removals went before, and a large subtree goes soon after its
+    // last reference, whatever is kept besides.
     void TakeOut(pugi::xml_node node)
     {
         fresh = {};
@@ -406,9 +408,12 @@ public:
     }
 
     // Frees every removed element no reference lies within. One walk up
-    // from each reference finds the removed element it keeps; when the
-    // references lie deeper than the removed elements are large, the
-    // removed elements are looked through for them instead.
+    // from each reference finds the removed element it keeps; once the
+    // walks cost as much as looking through the removed elements would,
+    // those are looked through for the references instead. The freed
+    // elements pay for their part of it: the look at each, and as many
+    // steps of the walks as they had nodes. The next sweep waits for the
+    // rest, which the nodes kept and the references bound.
     void FreeUnreferenced()
     {
         held.clear();
@@ -417,13 +422,15 @@ public:
         bool walked = true;
         for (const XmlElement* h = handles; h && walked; h = h->next_) {
             for (pugi::xml_node n = Node(h->node_); n; n = n.parent()) {
-                ++cost;
+                if (++cost > budget) {
+                    walked = false;
+                    break;
+                }
                 if (n.parent() == limbo) {
                     held.push_back(n.internal_object());
                     break;
                 }
             }
-            walked = cost <= budget;
         }
         if (walked)
             std::ranges::sort(held);
@@ -431,9 +438,10 @@ public:
             HandleNodes();
         cost += held.size();
         std::size_t keptNodes = 0;
+        std::size_t paid = 0;
         for (pugi::xml_node taken = limbo.first_child(); taken;) {
             pugi::xml_node next = taken.next_sibling();
-            ++cost;
+            const std::size_t looked = cost++;
             bool keep = false;
             if (walked) {
                 keep = std::ranges::binary_search(held, taken.internal_object());
@@ -446,6 +454,8 @@ public:
             if (!keep) {
                 const std::size_t freed = Destroy(taken);
                 limboNodes -= std::min(limboNodes, freed);
+                // Looking at it, and as many steps of the walk up.
+                paid += cost - looked + freed;
             }
             taken = next;
         }
@@ -455,7 +465,7 @@ public:
         if (!limbo.first_child())
             limboNodes = 0;
         work = 0;
-        sweepAt = std::max(kFirstSweep, cost);
+        sweepAt = std::max(kFirstSweep, cost - std::min(cost, paid));
     }
 
     static std::size_t CountNodes(pugi::xml_node top)
@@ -479,7 +489,8 @@ public:
     // The nodes of the removed elements in the limbo element, as counted
     // when they were taken out (never fewer than there are); the removals
     // since the last sweep, a kept subtree counting its nodes; and the count
-    // of them at which FreeUnreferenced runs next.
+    // of them at which FreeUnreferenced runs next, which the nodes kept and
+    // the references bound.
     static constexpr std::size_t kFirstSweep = 16;
     std::size_t limboNodes = 0;
     std::size_t work = 0;

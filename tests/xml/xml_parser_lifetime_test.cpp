@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xml/parser_fixture.h"
@@ -25,6 +26,12 @@ const std::string kPad = [] {
         pad += "<p/>";
     return pad;
 }();
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapTold = false;
+#else
+constexpr bool kHeapTold = true;
+#endif
 
 class XmlLifetimeTest : public testing::ParserTest {
 protected:
@@ -198,6 +205,71 @@ TEST_F(XmlLifetimeTest, ALargeRemovedRowGoesSoonAfterItsLastPosition)
     EXPECT_EQ(Saved(), "<T/>");
 }
 #endif
+
+// A row made and removed over and over, with positions kept beside it, along
+// a deep chain of elements, or on the row itself by a second cursor: what
+// waits to be freed levels off, however many rounds go by.
+TEST_F(XmlLifetimeTest, RemovedRowsLevelOffOverManyRounds)
+{
+    struct Scene {
+        const char* what;
+        int positions;
+        int spacing;  // levels between positions down a chain; 0: side by side
+        bool standing;  // a second cursor stands on each row as it goes
+    };
+    const Scene scenes[] = {
+        {"many positions beside", 100, 0, false},
+        {"many positions down a deep chain", 200, 10, false},
+        {"a few positions, one on the row", 10, 0, true},
+    };
+    const auto inUse = [] { return mallinfo2().uordblks; };
+    constexpr int kRounds = 100'000;
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        Load("<D><K/><T/></D>");
+        parser_.set_curr_node(XMLnode());
+        parser_.cd("D").cd("K");
+        std::vector<XMLnode> kept;
+        for (int i = 0; i < scene.positions; ++i) {
+            if (scene.spacing == 0) {
+                kept.push_back(parser_.create("Kept").get_curr_node());
+                parser_.pop();
+                continue;
+            }
+            for (int level = 0; level < scene.spacing; ++level)
+                parser_.create("Deep");
+            kept.push_back(parser_.get_curr_node());
+        }
+        parser_.set_curr_node(XMLnode());
+        parser_.cd("D").cd("T");
+        XMLparser other(parser_._src());
+
+        const std::size_t start = inUse();
+        std::size_t most = start;
+        // The most in use over the first rounds, then over three times as many.
+        std::size_t first = 0;
+        for (int round = 0; round < 4 * kRounds; ++round) {
+            parser_.create("Row");
+            if (scene.standing)
+                other.set_curr_node(parser_.get_curr_node());
+            parser_.rm();
+            most = std::max(most, inUse());
+            if (round == kRounds - 1)
+                first = std::exchange(most, start) - start;
+        }
+        const std::size_t later = most - start;
+        EXPECT_EQ(parser_.ncount("Row"), 0);
+        EXPECT_EQ(parser_.pop().ncount("K/*"), scene.spacing ? 1 : scene.positions);
+        EXPECT_FALSE(parser_.is_err()) << parser_.error();
+        if (kHeapTold) {
+            EXPECT_LT(later, first + 64 * 1024) << "first " << first << " bytes";
+            EXPECT_LT(later, 512u * 1024) << "bytes waiting";
+        }
+    }
+    // Still run under the sanitizers, whose allocators do not tell their use.
+    if (!kHeapTold)
+        GTEST_SKIP() << "the allocator does not tell its use";
+}
 
 TEST_F(XmlLifetimeTest, CursorStandsOnAnElementAnotherCursorRemoves)
 {
