@@ -456,11 +456,41 @@ TEST(ReadWholeFileTest, AFileWithoutASizeIsRefusedAtTheDefaultMaximum)
 // A file that grows while it is read: read whole as long as it stays within
 // the maximum, refused once it passes it, with no more room taken than the
 // maximum and a byte. The file grows (sparsely, at once) as soon as the read
-// opens it.
+// opens it; a read that ends before it grows is made again.
 TEST(ReadWholeFileTest, AFileThatGrowsWhileItIsReadStaysWithinTheMaximum)
 {
     constexpr std::size_t kMax = std::size_t{8} << 20;
     const ScopedMaxReadSize bound(kMax);
+    std::string start(kMax / 4 * 3, '\0');
+    for (std::size_t i = 0; i < start.size(); ++i)
+        start[i] = static_cast<char>(1 + i % 251);
+    struct Read {
+        bool read = false;
+        std::string bytes;
+        std::size_t most = 0;
+    };
+    auto readGrowing = [&](std::size_t grown) {
+        TemporaryFolder folder;
+        const std::string path = folder / "growing";
+        TemporaryFolder::Write(path, start);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        EXPECT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+        std::thread grower([&] {
+            char event[sizeof(inotify_event) + 256];
+            if (::read(watch, event, sizeof event) > 0) {
+                EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(grown)), 0);
+            }
+        });
+        Read result;
+        {
+            const HeapPeak peak;
+            result.read = ReadFileContent(path, result.bytes);
+            result.most = peak.Bytes();
+        }
+        grower.join();
+        ::close(watch);
+        return result;
+    };
     struct Case {
         const char* what;
         std::size_t grown;
@@ -472,40 +502,18 @@ TEST(ReadWholeFileTest, AFileThatGrowsWhileItIsReadStaysWithinTheMaximum)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TemporaryFolder folder;
-        const std::string path = folder / "growing";
-        std::string start(kMax / 2, '\0');
-        for (std::size_t i = 0; i < start.size(); ++i)
-            start[i] = static_cast<char>(1 + i % 251);
-        TemporaryFolder::Write(path, start);
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        ASSERT_GE(watch, 0);
-        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
-        std::thread grower([&] {
-            char event[sizeof(inotify_event) + 256];
-            if (::read(watch, event, sizeof event) > 0) {
-                EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.grown)), 0);
-            }
-        });
-        std::string bytes;
-        bool read = false;
-        std::size_t most = 0;
-        {
-            const HeapPeak peak;
-            read = ReadFileContent(path, bytes);
-            most = peak.Bytes();
-        }
-        grower.join();
-        ::close(watch);
-        EXPECT_EQ(read, c.read);
+        Read result = readGrowing(c.grown);
+        for (int again = 0; again < 20 && result.read && result.bytes.size() == start.size(); ++again)
+            result = readGrowing(c.grown);
+        EXPECT_EQ(result.read, c.read);
         if (c.read) {
-            // Read before or after it grew: its first bytes, then zeros.
-            ASSERT_TRUE(bytes.size() == start.size() || bytes.size() == c.grown) << bytes.size();
-            EXPECT_EQ(bytes.substr(0, start.size()), start);
-            EXPECT_EQ(bytes.find_first_not_of('\0', start.size()), std::string::npos);
+            // Its first bytes, then the zeros it grew by.
+            ASSERT_EQ(result.bytes.size(), c.grown);
+            EXPECT_TRUE(result.bytes.compare(0, start.size(), start) == 0);
+            EXPECT_EQ(result.bytes.find_first_not_of('\0', start.size()), std::string::npos);
         } else {
-            EXPECT_EQ(bytes, "");
-            EXPECT_LT(most, kMax + kMax / 16);
+            EXPECT_TRUE(result.bytes.empty()) << result.bytes.size();
+            EXPECT_LT(result.most, kMax + kMax / 16);
         }
     }
 }
