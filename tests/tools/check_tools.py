@@ -254,8 +254,13 @@ class Builder(ProgramTest):
     def test_the_title_is_read_from_the_first_line_of_a_file_of_any_size(self):
         """However large the title file (sparse here: no disk is used), only
         its first line is read: the title comes at once, in little memory,
-        also from a file larger than the library reads whole."""
+        also from a file larger than the library reads whole. The memory is
+        weighed against a run with a small title file, which a sanitizer
+        build makes larger."""
         self.folder.series("camp", [1])
+        self.folder.write("camp_title.txt", b"Real Title\r\nrest")
+        status, out, small = self.folder.run_measured("enspool", "camp")
+        self.assertEqual((status, out), (0, b""))
         gib = 1 << 30
         for size in (gib - 1, gib + 1, 64 * gib):
             with self.subTest(size=size):
@@ -264,7 +269,7 @@ class Builder(ProgramTest):
                 status, out, peak = self.folder.run_measured("enspool", "camp")
                 self.assertEqual((status, out), (0, b""))
                 self.assertEqual(self.folder.campaign("camp.cmp")["title"], b"Real Title")
-                self.assertLess(peak, 64 << 20)
+                self.assertLess(peak, max(small, 32 << 20) + (32 << 20))
 
     def test_a_writer_waiting_on_a_text_file_pipe_goes_on_waiting(self):
         """A pipe is not even opened: a writer that waits in open() for a
