@@ -27,9 +27,9 @@ public:
     // for anything else that is no regular file (a pipe, a device), which is
     // not even opened, EFBIG for content beyond MaxReadSize(), ENOMEM when
     // the bytes cannot be held; `bytes` is empty after a failure. The read
-    // never holds more than MaxReadSize() and a byte, and its bytes are not
-    // copied again once read but when the file gained some while it was read
-    // (or shows no size, as in /proc).
+    // never holds more than MaxReadSize() and a byte. The bytes go straight
+    // into `bytes`, but for a file that grew while it was read or shows no
+    // size (as in /proc): that one is read in blocks, joined at its end.
     virtual int ReadWhole(const std::string& path, ByteBuffer& bytes) = 0;
     // The same, into a string.
     virtual int ReadWhole(const std::string& path, std::string& bytes) = 0;
