@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "mervane/platform/debug_output.h"
 #include "mervane/platform/file_content.h"
@@ -26,30 +29,155 @@ namespace {
 
 int Errno() { return errno != 0 ? errno : EIO; }
 
+int Refusal(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    return S_ISREG(info.st_mode) ? 0 : EINVAL;
+}
+
+// The two forms a whole file is read into. MakeRoom gives `size` bytes of
+// room after whatever is there (nothing, when a read begins) and Keep takes
+// the first `size` of them as content.
+char* MakeRoom(ByteBuffer& bytes, std::size_t size)
+{
+    bytes.Reserve(size);
+    return bytes.End();
+}
+
+char* MakeRoom(std::string& bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes.data();
+}
+
+void Keep(ByteBuffer& bytes, std::size_t size) { bytes.Grow(size); }
+void Keep(std::string& bytes, std::size_t size) { bytes.resize(size); }
+
+void Reserve(ByteBuffer& bytes, std::size_t size) { bytes.Reserve(size); }
+void Reserve(std::string& bytes, std::size_t size) { bytes.reserve(size); }
+
+void Append(ByteBuffer& bytes, std::string_view more) { bytes.Append(more.data(), more.size()); }
+void Append(std::string& bytes, std::string_view more) { bytes.append(more); }
+
+// Lets go of the storage too: a string that grows may take twice its old
+// room, where one that starts empty takes what it is asked for.
+void Release(ByteBuffer& bytes) { bytes.clear(); }
+void Release(std::string& bytes) { std::string().swap(bytes); }
+
+// Reads into `size` bytes at `at` until they are full or the file ends.
+int Fill(int fd, char* at, std::size_t size, std::size_t& filled, bool& ended)
+{
+    filled = 0;
+    ended = false;
+    while (filled < size) {
+        const ssize_t n = ::read(fd, at + filled, size - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Errno();
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Reads all of the open file `fd` into `bytes`, or refuses it once it holds
+// more than `limit` bytes. The file is read at its size, with a byte to spare
+// to see its end. What it gained meanwhile, or all of a file that shows no
+// size (as in /proc), goes to blocks that are kept as they are filled: room
+// never grows by copying, and never past the limit and a byte.
+template <class Bytes>
+int ReadAll(int fd, Bytes& bytes, std::size_t limit)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return Errno();
+    // The name may lead elsewhere since it was looked at.
+    if (const int error = Refusal(info); error != 0)
+        return error;
+    if (static_cast<std::uintmax_t>(info.st_size) > limit)
+        return EFBIG;
+    limit = std::min(limit, std::numeric_limits<std::size_t>::max() - 1);  // room for a byte more
+    constexpr std::size_t kLeastBlock = std::size_t{1} << 16;
+    constexpr std::size_t kMostBlock = std::size_t{1} << 26;
+    // Some files without a size read only in whole records, never one byte.
+    const std::size_t size =
+        info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : std::min(kLeastBlock, limit + 1);
+    std::size_t total = 0;
+    bool ended = false;
+    if (const int error = Fill(fd, MakeRoom(bytes, size), size, total, ended); error != 0)
+        return error;
+    Keep(bytes, total);
+    if (ended)
+        return 0;
+
+    std::vector<ByteBuffer> blocks;
+    while (!ended) {
+        if (total > limit)
+            return EFBIG;
+        const std::size_t room = std::min(limit + 1 - total, std::clamp(total, kLeastBlock, kMostBlock));
+        ByteBuffer& block = blocks.emplace_back();
+        block.Reserve(room);
+        std::size_t filled = 0;
+        if (const int error = Fill(fd, block.End(), room, filled, ended); error != 0)
+            return error;
+        block.Grow(filled);
+        total += filled;
+    }
+    // Joined in exactly the room they need, each part let go once it is
+    // copied.
+    Bytes whole;
+    Reserve(whole, total);
+    Append(whole, std::string_view(bytes.data(), bytes.size()));
+    Release(bytes);
+    for (ByteBuffer& block : blocks) {
+        Append(whole, block.view());
+        block.clear();
+    }
+    bytes = std::move(whole);
+    return 0;
+}
+
+// Reads the whole file at `path`, which is opened only when it is a regular
+// file: opening a pipe would release a writer that waits for a reader, and
+// the pipe would be closed on it at once.
+template <class Bytes>
+int ReadFile(const std::string& path, Bytes& bytes)
+{
+    Release(bytes);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return Errno();
+    if (const int error = Refusal(info); error != 0)
+        return error;
+    // Should the name lead to a pipe by the time it is opened, the open
+    // does not wait for a writer.
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Errno();
+    int error = 0;
+    try {
+        error = ReadAll(fd, bytes, MaxReadSize());
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
+    ::close(fd);
+    if (error != 0)
+        Release(bytes);
+    return error;
+}
+
 class RealFileSystem final : public FileSystem {
 public:
-    int ReadWhole(const std::string& path, ByteBuffer& bytes) override
-    {
-        bytes.clear();
-        // Without O_NONBLOCK a pipe that no one writes to would hold the
-        // open forever; what is no regular file is then refused unread.
-        int fd;
-        do
-            fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return Errno();
-        int error = 0;
-        try {
-            error = ReadAll(fd, bytes, MaxReadSize());
-        } catch (const std::bad_alloc&) {
-            error = ENOMEM;
-        }
-        ::close(fd);
-        if (error != 0)
-            bytes.clear();
-        return error;
-    }
+    int ReadWhole(const std::string& path, ByteBuffer& bytes) override { return ReadFile(path, bytes); }
+    int ReadWhole(const std::string& path, std::string& bytes) override { return ReadFile(path, bytes); }
 
     int CreateNew(const std::string& path, const KeptAttributes& kept, int* file) override
     {
@@ -151,41 +279,6 @@ private:
         if (::fchown(fd, owner, group) != 0 && group != info.st_gid)
             static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), group));
     }
-
-    static int ReadAll(int fd, ByteBuffer& bytes, std::size_t limit)
-    {
-        struct stat info {};
-        if (::fstat(fd, &info) != 0)
-            return Errno();
-        if (S_ISDIR(info.st_mode))
-            return EISDIR;
-        if (!S_ISREG(info.st_mode))
-            return EINVAL;
-        // A file is read at its size, with a byte to spare to see its end;
-        // what it gained meanwhile, or all of a file that shows no size (as
-        // in /proc), into room that doubles.
-        if (info.st_size > 0) {
-            if (static_cast<std::uintmax_t>(info.st_size) > limit)
-                return EFBIG;
-            bytes.Reserve(static_cast<std::size_t>(info.st_size) + 1);
-        }
-        for (;;) {
-            if (bytes.Room() == 0)
-                bytes.Reserve(std::size_t{1} << 16);
-            const std::size_t left = limit - bytes.size();
-            ssize_t n = ::read(fd, bytes.End(), left < bytes.Room() ? left + 1 : bytes.Room());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return Errno();
-            if (n == 0)
-                break;
-            if (static_cast<std::size_t>(n) > left)
-                return EFBIG;
-            bytes.Grow(static_cast<std::size_t>(n));
-        }
-        return 0;
-    }
 };
 
 std::atomic<FileSystem*> g_active{nullptr};
@@ -254,9 +347,8 @@ namespace {
 // reach another file than the one asked for.
 bool IsFileName(const std::string& path) { return path.find('\0') == std::string::npos; }
 
-}  // namespace
-
-int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
+template <class Bytes>
+int ReadWholeFileAs(const std::string& path, Bytes& bytes)
 {
     if (!IsFileName(path)) {
         bytes.clear();
@@ -265,18 +357,11 @@ int ReadWholeFile(const std::string& path, ByteBuffer& bytes)
     return ActiveFileSystem().ReadWhole(path, bytes);
 }
 
-int ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    ByteBuffer read;
-    const int error = ReadWholeFile(path, read);
-    try {
-        bytes.assign(read.view());
-    } catch (const std::bad_alloc&) {
-        bytes.clear();
-        return ENOMEM;
-    }
-    return error;
-}
+}  // namespace
+
+int ReadWholeFile(const std::string& path, ByteBuffer& bytes) { return ReadWholeFileAs(path, bytes); }
+
+int ReadWholeFile(const std::string& path, std::string& bytes) { return ReadWholeFileAs(path, bytes); }
 
 int ReplaceFile(const std::string& path, std::string_view bytes)
 {

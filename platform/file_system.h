@@ -24,10 +24,15 @@ public:
     virtual ~FileSystem();
 
     // The whole content of a regular file. EISDIR for a directory, EINVAL
-    // at once for anything else that is no regular file (a pipe, a device),
-    // EFBIG for content beyond MaxReadSize(), ENOMEM when the bytes cannot be
-    // held; `bytes` is empty after a failure. Never waits for a writer.
+    // for anything else that is no regular file (a pipe, a device), which is
+    // not even opened, EFBIG for content beyond MaxReadSize(), ENOMEM when
+    // the bytes cannot be held; `bytes` is empty after a failure. The read
+    // never holds more than MaxReadSize() and a byte. The bytes go straight
+    // into `bytes`, but for a file that grew while it was read or shows no
+    // size (as in /proc): that one is read in blocks, joined at its end.
     virtual int ReadWhole(const std::string& path, ByteBuffer& bytes) = 0;
+    // The same, into a string.
+    virtual int ReadWhole(const std::string& path, std::string& bytes) = 0;
     // Creates `path`, which must not exist yet (not even as a link), for
     // writing, with the attributes `kept`: the owner and group only as far
     // as the process may give them.
@@ -65,7 +70,7 @@ std::size_t SetMaxReadSize(std::size_t size) noexcept;
 // Reads the whole file through the active file system. A name holding a NUL
 // byte names no file: EINVAL, as ReplaceFile gives it.
 int ReadWholeFile(const std::string& path, ByteBuffer& bytes);
-// The same, for callers that keep the bytes as a string (a copy).
+// The same, for callers that keep the bytes as a string.
 int ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Makes `bytes` the content of `path` without ever leaving it half written:

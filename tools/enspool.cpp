@@ -1,6 +1,12 @@
 // enspool: builds a campaign file from a series of mission files
 // base_1.mis, base_2.mis, ... and the title and description text files.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <iostream>
@@ -37,28 +43,58 @@ std::string UpToNul(std::string text)
     return text;
 }
 
-// A text file as the library reads its own: empty when it is missing, no
-// regular file (a pipe or a device is neither waited for nor read) or larger
-// than the library reads.
-std::string ReadText(const std::string& path)
+// The whole file as bytes, read as the library reads its own files: empty
+// when it is missing, no regular file (a pipe or a device is neither waited
+// for nor read) or larger than the library reads. Line ends stay as they are.
+std::string ReadDescription(const std::string& path)
 {
     std::string bytes;
     ReadFileContent(path, bytes);  // leaves it empty when it fails
-    return bytes;
+    return UpToNul(std::move(bytes));
 }
 
-// The whole file as bytes; line ends stay as they are.
-std::string ReadDescription(const std::string& path)
+// At most the first `size` bytes of a file, however large it is: empty when it
+// is missing, cannot be read or is no regular file. Only a regular file is
+// opened: opening a pipe would release a writer that waits for a reader.
+std::string ReadStart(const std::string& path, std::size_t size)
 {
-    return UpToNul(ReadText(path));
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return {};
+    std::string bytes;
+    // The name may lead elsewhere since it was looked at.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.resize(size);
+        std::size_t filled = 0;
+        while (filled < size) {
+            const ssize_t n = ::read(fd, bytes.data() + filled, size - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                filled = 0;  // as a file that does not open
+            if (n <= 0)
+                break;
+            filled += static_cast<std::size_t>(n);
+        }
+        bytes.resize(filled);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // The first line as a text-mode read gives it: without its line end ("\n",
 // or "\r\n" as written elsewhere), at most kTitleLength characters, up to
-// a NUL byte.
+// a NUL byte. What follows the longest line that is kept and its line end
+// is never read.
 std::string ReadTitle(const std::string& path)
 {
-    std::string line = ReadText(path);
+    std::string line = ReadStart(path, kTitleLength + 2);
     const std::size_t end = line.find('\n');
     const bool ended = end != std::string::npos;
     if (ended)

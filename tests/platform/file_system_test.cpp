@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "mervane/platform/file_content.h"
 #include "platform/file_system.h"
 #include "platform/xml_document.h"
+#include "support/failing_allocations.h"
 #include "support/failing_file_system.h"
 #include "support/pipe_without_writer.h"
 #include "support/process_fixture.h"
@@ -18,6 +25,7 @@ namespace mervane {
 namespace {
 
 using testing::FailingFileSystem;
+using testing::HeapPeak;
 using testing::PipeWithoutWriter;
 using testing::ScopedFileSystem;
 using testing::TemporaryFolder;
@@ -332,6 +340,182 @@ TEST(ReadWholeFileTest, ReadsUpToTheMaximumAndRefusesWhatLiesBeyond)
     SetMaxReadSize(0);
     EXPECT_EQ(MaxReadSize(), kDefaultMaxReadSize);
     ASSERT_EQ(ReadWholeFile(folder / "over", bytes), 0);
+}
+
+// A pipe with a writer waiting in open() for a reader to come.
+class WaitingWriter {
+public:
+    explicit WaitingWriter(std::string path) : path_(std::move(path))
+    {
+        if (::mkfifo(path_.c_str(), 0600) != 0)
+            std::abort();
+        writer_ = std::thread([this] {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+            released_ = true;
+            if (fd >= 0)
+                ::close(fd);  // without writing: the pipe may have no reader left
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~WaitingWriter()
+    {
+        // A reader that opens and waits for the writer to close lets it go.
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer_.join();
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(path_.c_str());
+    }
+    WaitingWriter(const WaitingWriter&) = delete;
+    WaitingWriter& operator=(const WaitingWriter&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool Released() const { return released_; }
+
+private:
+    std::string path_;
+    std::atomic<bool> released_{false};
+    std::thread writer_;
+};
+
+// A pipe that is refused is not even opened: a writer that waits for a
+// reader goes on waiting rather than being let go onto a pipe closed at once.
+TEST(ReadWholeFileTest, AWriterWaitingOnARefusedPipeGoesOnWaiting)
+{
+    TemporaryFolder folder;
+    WaitingWriter pipe(folder / "pipe");
+    ByteBuffer buffer("stale");
+    EXPECT_EQ(ReadWholeFile(pipe.path(), buffer), EINVAL);
+    EXPECT_TRUE(buffer.empty());
+    std::string text = "stale";
+    EXPECT_FALSE(ReadFileContent(pipe.path(), text));
+    EXPECT_EQ(text, "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(pipe.Released());
+}
+
+// What a read holds at most: the file's bytes once, and never more than the
+// maximum and a byte, however much a file without a size (/proc/self/pagemap
+// reads on for hundreds of GiB) would give.
+TEST(ReadWholeFileTest, AReadHoldsTheBytesOnceAndNeverMoreThanTheMaximum)
+{
+    TemporaryFolder folder;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::string content(8 * kMiB, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 31 + i / 4096);
+    TemporaryFolder::Write(folder / "file", content);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::size_t max;  // 0: the default
+        bool read;
+        std::size_t most;
+    };
+    const Case cases[] = {
+        {"a file at its size", folder / "file", 0, true, content.size()},
+        {"a file without a size", "/proc/self/pagemap", 4 * kMiB, false, 4 * kMiB},
+    };
+    for (const Case& c : cases) {
+        const ScopedMaxReadSize bound(c.max);
+        for (const bool as_string : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (as_string ? ", into a string" : ", into a buffer"));
+            std::size_t most = 0;
+            std::string text;
+            ByteBuffer buffer;
+            bool read = false;
+            {
+                const HeapPeak peak;
+                read = as_string ? ReadFileContent(c.path, text) : ReadWholeFile(c.path, buffer) == 0;
+                most = peak.Bytes();
+            }
+            EXPECT_EQ(read, c.read);
+            const std::string_view bytes = as_string ? std::string_view(text) : buffer.view();
+            EXPECT_TRUE(c.read ? bytes == content : bytes.empty());
+            // The file's bytes and what the read keeps on the side.
+            EXPECT_LT(most, c.most + c.most / 16);
+        }
+    }
+}
+
+// The same at the default maximum: the read of /proc/self/pagemap is
+// refused once it passes 1 GiB, before it takes more room.
+TEST(ReadWholeFileTest, AFileWithoutASizeIsRefusedAtTheDefaultMaximum)
+{
+    std::string bytes;
+    std::size_t most = 0;
+    {
+        const HeapPeak peak;
+        EXPECT_FALSE(ReadFileContent("/proc/self/pagemap", bytes));
+        most = peak.Bytes();
+    }
+    EXPECT_EQ(bytes, "");
+    EXPECT_LT(most, kDefaultMaxReadSize + kDefaultMaxReadSize / 10);
+}
+
+// A file that grows while it is read: read whole as long as it stays within
+// the maximum, refused once it passes it, with no more room taken than the
+// maximum and a byte. The file grows (sparsely, at once) as soon as the read
+// opens it; a read that ends before it grows is made again.
+TEST(ReadWholeFileTest, AFileThatGrowsWhileItIsReadStaysWithinTheMaximum)
+{
+    constexpr std::size_t kMax = std::size_t{8} << 20;
+    const ScopedMaxReadSize bound(kMax);
+    std::string start(kMax / 4 * 3, '\0');
+    for (std::size_t i = 0; i < start.size(); ++i)
+        start[i] = static_cast<char>(1 + i % 251);
+    struct Read {
+        bool read = false;
+        std::string bytes;
+        std::size_t most = 0;
+    };
+    auto readGrowing = [&](std::size_t grown) {
+        TemporaryFolder folder;
+        const std::string path = folder / "growing";
+        TemporaryFolder::Write(path, start);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        EXPECT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+        std::thread grower([&] {
+            char event[sizeof(inotify_event) + 256];
+            if (::read(watch, event, sizeof event) > 0) {
+                EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(grown)), 0);
+            }
+        });
+        Read result;
+        {
+            const HeapPeak peak;
+            result.read = ReadFileContent(path, result.bytes);
+            result.most = peak.Bytes();
+        }
+        grower.join();
+        ::close(watch);
+        return result;
+    };
+    struct Case {
+        const char* what;
+        std::size_t grown;
+        bool read;
+    };
+    const Case cases[] = {
+        {"within the maximum", kMax - 100, true},
+        {"past the maximum", 4 * kMax, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read result = readGrowing(c.grown);
+        for (int again = 0; again < 20 && result.read && result.bytes.size() == start.size(); ++again)
+            result = readGrowing(c.grown);
+        EXPECT_EQ(result.read, c.read);
+        if (c.read) {
+            // Its first bytes, then the zeros it grew by.
+            ASSERT_EQ(result.bytes.size(), c.grown);
+            EXPECT_TRUE(result.bytes.compare(0, start.size(), start) == 0);
+            EXPECT_EQ(result.bytes.find_first_not_of('\0', start.size()), std::string::npos);
+        } else {
+            EXPECT_TRUE(result.bytes.empty()) << result.bytes.size();
+            EXPECT_LT(result.most, kMax + kMax / 16);
+        }
+    }
 }
 
 // The bytes arrive in storage that is not cleared first: every byte read is

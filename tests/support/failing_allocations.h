@@ -1,8 +1,10 @@
 #pragma once
 
-// Makes one chosen allocation of this thread fail, as running out of memory
-// would: the test binary's operator new throws std::bad_alloc for it.
+// The test binary's own operator new: it makes one chosen allocation of this
+// thread fail, as running out of memory would (std::bad_alloc), and measures
+// how much this thread holds at most.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mervane::testing {
@@ -19,6 +21,18 @@ public:
     // Allocations made since the start, the failed one included.
     std::int64_t Count() const;
     bool Fired() const;
+};
+
+// The most this thread held through operator new at once while it lived,
+// beyond what it held when it began.
+class HeapPeak {
+public:
+    HeapPeak();
+    ~HeapPeak();
+    HeapPeak(const HeapPeak&) = delete;
+    HeapPeak& operator=(const HeapPeak&) = delete;
+
+    std::size_t Bytes() const;
 };
 
 }  // namespace mervane::testing

@@ -38,6 +38,14 @@ public:
         }
         return real().ReadWhole(path, bytes);
     }
+    int ReadWhole(const std::string& path, std::string& bytes) override
+    {
+        if (Fails(Call::ReadWhole)) {
+            bytes.clear();
+            return error_;
+        }
+        return real().ReadWhole(path, bytes);
+    }
     int CreateNew(const std::string& path, const KeptAttributes& kept, int* file) override
     {
         return Fails(Call::CreateNew) ? error_ : real().CreateNew(path, kept, file);

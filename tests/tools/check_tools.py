@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -68,6 +69,19 @@ class Folder:
             raise AssertionError("%s %s wrote to standard error:\n%s"
                                  % (program, " ".join(args), done.stderr.decode(errors="replace")))
         return done.returncode, done.stdout
+
+    def run_measured(self, program, *args):
+        """As run, and the most memory the program held (its peak resident
+        set, in bytes) besides."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            child = subprocess.Popen([PROGRAMS[program], *args], cwd=self.path, stdout=out, stderr=err)
+            _, status, usage = os.wait4(child.pid, 0)
+            child.returncode = os.waitstatus_to_exitcode(status)
+            out.seek(0)
+            err.seek(0)
+            if err.read():
+                raise AssertionError("%s %s wrote to standard error" % (program, " ".join(args)))
+            return child.returncode, out.read(), usage.ru_maxrss * 1024
 
     def probe(self, *args):
         status, out = self.run("probe", *args)
@@ -236,6 +250,52 @@ class Builder(ProgramTest):
                     campaign = self.folder.campaign("camp.cmp")
                     want = {"camp_title.txt": (b"", b"Good result"), "camp_descr.txt": (b"Good title", b"")}
                     self.assertEqual((campaign["title"], campaign["result"]), want[name])
+
+    def test_the_title_is_read_from_the_first_line_of_a_file_of_any_size(self):
+        """However large the title file (sparse here: no disk is used), only
+        its first line is read: the title comes at once, in little memory,
+        also from a file larger than the library reads whole. The memory is
+        weighed against a run with a small title file, which a sanitizer
+        build makes larger."""
+        self.folder.series("camp", [1])
+        self.folder.write("camp_title.txt", b"Real Title\r\nrest")
+        status, out, small = self.folder.run_measured("enspool", "camp")
+        self.assertEqual((status, out), (0, b""))
+        gib = 1 << 30
+        for size in (gib - 1, gib + 1, 64 * gib):
+            with self.subTest(size=size):
+                self.folder.write("camp_title.txt", b"Real Title\r\nrest")
+                os.truncate(self.folder.file("camp_title.txt"), size)
+                status, out, peak = self.folder.run_measured("enspool", "camp")
+                self.assertEqual((status, out), (0, b""))
+                self.assertEqual(self.folder.campaign("camp.cmp")["title"], b"Real Title")
+                self.assertLess(peak, max(small, 32 << 20) + (32 << 20))
+
+    def test_a_writer_waiting_on_a_text_file_pipe_goes_on_waiting(self):
+        """A pipe is not even opened: a writer that waits in open() for a
+        reader is not let go onto a pipe that is closed at once."""
+        self.folder.series("camp", [1])
+        for name in ("camp_title.txt", "camp_descr.txt"):
+            with self.subTest(file=name):
+                for text in ("camp_title.txt", "camp_descr.txt"):
+                    if os.path.lexists(self.folder.file(text)):
+                        os.remove(self.folder.file(text))
+                path = self.folder.file(name)
+                os.mkfifo(path)
+                writer = subprocess.Popen(["sh", "-c", 'printf written > "$0"', path])
+                try:
+                    time.sleep(0.1)
+                    self.assertRun(0, b"", "enspool", "camp")
+                    time.sleep(0.1)
+                    self.assertIsNone(writer.poll(), "the writer was let go")
+                    self.assertEqual(self.folder.campaign("camp.cmp")["title"], b"")
+                finally:
+                    reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+                    try:
+                        writer.wait(timeout=30)
+                    finally:
+                        os.close(reader)
+                self.assertEqual(writer.returncode, 0)
 
     def test_a_base_name_with_a_folder_reads_and_writes_there(self):
         os.mkdir(self.folder.file("series"))

@@ -20,7 +20,7 @@ MERVANE_API bool ReplaceFileContent(std::string path, std::string_view bytes);
 // The whole content of the file `path`, read as the library reads its own
 // files. False, with `bytes` empty, when it is missing or cannot be read,
 // when it is no regular file (a folder, a pipe, a device, or a link to one:
-// never waited for, never read) and when it is larger than the library reads
+// never opened, never read) and when it is larger than the library reads
 // (1 GiB).
 MERVANE_API bool ReadFileContent(std::string path, std::string& bytes);
 
