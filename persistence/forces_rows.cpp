@@ -1,6 +1,7 @@
 #include <string>
 
 #include "forces/factories.h"
+#include "forces/member_list.h"
 #include "handbook/service.h"
 #include "persistence/kind_tables.h"
 #include "persistence/row_support.h"
@@ -243,7 +244,8 @@ MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
 // A subgroup the reader drops lets go of the units it took, which stay as
 // the rest of the document has them (targets, airbases): outside every
 // subgroup, as a saved copy of the mission reads them back. A unit another
-// subgroup took in the meantime stays there.
+// subgroup took in the meantime stays there. They leave without a word: the
+// targets already read keep them.
 bool LetUnitsGo(ISubGroup& subGroup)
 {
     const MVNPtr<IUnits> units = subGroup.GetAllUnits();
@@ -255,7 +257,10 @@ bool LetUnitsGo(ISubGroup& subGroup)
             continue;
         unit->SetUnitBosses(nullptr);
     }
-    units->Clear();
+    if (auto* own = dynamic_cast<CUnitList*>(units.get()))
+        own->DetachAll();
+    else
+        units->Clear();
     return false;
 }
 

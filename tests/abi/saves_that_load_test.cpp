@@ -80,6 +80,26 @@ std::multiset<std::string> TargetsOf(IMission& mission)
     return targets;
 }
 
+// Each subgroup's targets as "group/subgroup@point number", those that have
+// lost their object marked so.
+std::multiset<std::string> TargetObjectsOf(IMission& mission)
+{
+    std::multiset<std::string> targets;
+    for (const MVNPtr<IGroup>& group : GroupsOf(mission)) {
+        const MVNPtr<IRoutePoints> points = group->GetRoute()->RoutePoints;
+        const MVNPtr<ISubGroups> subGroups = group->GetSubGroups();
+        for (std::int32_t s = 1; s <= subGroups->GetCount(); ++s) {
+            for (std::int32_t p = 1; p <= points->GetCount(); ++p) {
+                const MVNPtr<ITargetInfos> list = subGroups->GetItem(s)->GetTargetInfos(points->GetItem(p).get());
+                for (std::int32_t t = 1; t <= list->GetCount(); ++t)
+                    targets.insert(group->Name + "/" + subGroups->GetItem(s)->Name + "@" + std::to_string(p) +
+                                   (list->GetItem(t)->GetWorldObject() ? "" : " without object"));
+            }
+        }
+    }
+    return targets;
+}
+
 // The first point of the group's route at which its first subgroup has a
 // target.
 MVNPtr<IRoutePoint> PointWithTargets(IGroup& group)
@@ -334,6 +354,69 @@ TEST_F(SavesThatLoadTest, GroupsOfACategoryTheHandbookNamesOtherwiseAreDroppedAn
         const MVNPtr<IMission> loaded = serializer_->LoadMission(file);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(TargetsOf(*loaded), TargetsOf(*mission));
+    }
+}
+
+// The text with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The harbour guard's ship is the target of the goal's first condition, and
+// that target is read before the guard's subgroup, or its group, is dropped.
+// The reader takes the ship out without a word: the target keeps it, the
+// goal judges as it does with the subgroup left alone, and the mission
+// settles.
+TEST_F(SavesThatLoadTest, AShipWhoseSubGroupIsDroppedStaysTheTargetOfTheGoal)
+{
+    const std::string guard = R"(<SubGroup ID="4" Name="Harbour Guard" IsHumanCrashed="false" TaskID="4">)"
+                              R"(<Unit CATID="{AAFD44F1-C080-4572-9465-3A52C46F2A45}" ID="1" IsDead="false"/>)";
+    const std::string patrol = R"(<SubGroup ID="4" Name="Patrol 1" IsHumanCrashed="false" TaskID="4">)" +
+                               guard.substr(guard.find("<Unit"));
+    const std::string falconTarget =
+        R"(<TargetInfo ID="5" RoutePointID="4" WeaponCATID="{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}"/>)";
+    struct Case {
+        const char* name;
+        std::string before;  // read before the guard: the falcon flight's targets
+        std::string added;   // to the guard's subgroup, after its ship
+        bool shipsRenamed;   // the handbook gives ships another CLSID
+    };
+    for (const Case& c :
+         {Case{"a target with a weapon category the handbook lacks", "",
+               std::string(R"(<TargetInfo ID="1" RoutePointID="7" WeaponCATID=")") + kOtherCategory + R"("/>)",
+               false},
+          Case{"a unit of no unit table",
+               R"(<TargetInfo ID="1" RoutePointID="4" WeaponCATID="{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}"/>)",
+               std::string(R"(<Unit CATID=")") + kStaticsCategory + R"(" ID="1" IsDead="false"/>)", false},
+          Case{"a group no category takes", "", R"(<TargetInfo ID="1" RoutePointID="7"/>)", true}}) {
+        SCOPED_TRACE(c.name);
+        LoadHandbook();
+        const MVNPtr<IMission> rich = Sample("rich.mis");
+        ASSERT_TRUE(rich);
+        const std::string base = Replaced(Document(*rich), falconTarget, falconTarget + c.before);
+        if (c.shipsRenamed)
+            LoadEditedHandbook(std::string(R"(<Category CLSID=")") + kShipsCategory + R"(" ID=")",
+                               std::string(R"(<Category CLSID=")") + kOtherCategory + R"(" ID=")");
+        const MVNPtr<IMission> kept = FromDocument(base);
+        ASSERT_TRUE(kept);
+        kept->MissionGoal->UpdateConditions();
+
+        const MVNPtr<IMission> loaded = FromDocument(Replaced(base, guard, patrol + c.added));
+        ASSERT_TRUE(loaded);
+        const MVNPtr<IGroup> group = GroupNamed(*loaded, "Harbour Guard");
+        EXPECT_TRUE(!group || group->GetSubGroups()->GetCount() == 0) << "the subgroup is dropped";
+        const MVNPtr<IShip> ship(
+            loaded->MissionGoal->GetVictoryConditions()->GetItem(1)->GetTargetInfo()->GetWorldObject());
+        EXPECT_TRUE(ship && ship->Specification) << "the condition's target names the ship";
+        EXPECT_EQ(TargetObjectsOf(*loaded), TargetObjectsOf(*kept));
+        loaded->MissionGoal->UpdateConditions();
+        EXPECT_EQ(loaded->MissionGoal->Evaluate(), kept->MissionGoal->Evaluate());
+        ExpectSettles(*loaded);
     }
 }
 
