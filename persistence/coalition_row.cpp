@@ -1,5 +1,6 @@
 #include "forces/coalition.h"
 #include "persistence/context.h"
+#include "persistence/row_support.h"
 #include "persistence/row_table.h"
 #include "xml/element_walk.h"
 
@@ -17,9 +18,14 @@ bool WriteCoalition(CPersistenceContext& context, ICoalition& coalition, std::ui
     MVNPtr<ICountries> countries = coalition.Countries;
     const std::int32_t count = countries->GetCount();
     for (std::int32_t i = 1; i <= count; ++i) {
+        const MVNPtr<ICountry> country = countries->GetItem(i);
         std::uint32_t id = 0;
-        if (!context.WriteOnce(countries->GetItem(i), id))
+        if (!context.WriteOnce(country, id))
             continue;
+        if (!context.ListOnce(country.Identity()))
+            RefuseSave("a coalition lists, as its country " + std::to_string(i) + ", country \"" +
+                       (country->Specification ? country->Specification->Name : std::string()) +
+                       "\", which the document lists already");
         parser.create("Country").set_attr("ID", id).pop();
     }
     return true;
@@ -32,7 +38,7 @@ MVNPtr<ICoalition> CreateCoalition(CPersistenceContext& context, std::uint32_t)
     return coalition;
 }
 
-bool FillCoalition(CPersistenceContext& context, ICoalition& coalition, std::uint32_t)
+bool FillCoalition(CPersistenceContext& context, ICoalition& coalition, std::uint32_t coalitionId)
 {
     XMLparser& parser = context.Parser();
     std::vector<std::uint32_t> ids;
@@ -42,6 +48,11 @@ bool FillCoalition(CPersistenceContext& context, ICoalition& coalition, std::uin
         ids.push_back(static_cast<std::uint32_t>(id));
     });
     for (std::uint32_t id : ids) {
+        if (!context.ClaimListing<ICountry>(id)) {
+            ReportRead("Coalition " + std::to_string(coalitionId) + ": Country " + std::to_string(id) +
+                       " is listed already and stays where it was first listed");
+            continue;
+        }
         MVNPtr<ICountry> country;
         if (context.ReadById(id, country) && country)
             coalition.AddCountry(country.get());

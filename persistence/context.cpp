@@ -128,7 +128,7 @@ CPersistenceContext::Item* CPersistenceContext::FindItem(int index, std::uint32_
         if (text && *text) {
             state.badId = TryParseULong(text, itemId);
             if (!state.badId && !state.items.Find(itemId))  // the first one counts
-                added = &state.items.Add(itemId, Item{state.nextItem.Raw(), {}, false});
+                added = &state.items.Add(itemId, Item{state.nextItem.Raw(), {}, false, false});
         }
         if (!state.nextItem.ToNextSibling(entry.item))
             state.nextItem = XmlElement();
@@ -140,6 +140,13 @@ CPersistenceContext::Item* CPersistenceContext::FindItem(int index, std::uint32_
     if (state.badId)
         throw _com_error(state.badId);
     return nullptr;
+}
+
+// ID 0 and an ID the table lacks read as nothing, which has nothing to list.
+bool CPersistenceContext::ClaimItem(int index, std::uint32_t id)
+{
+    Item* item = id ? FindItem(index, id) : nullptr;
+    return !item || !std::exchange(item->listed, true);
 }
 
 bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/flat_table.h"
+#include "mervane/core/identity_set.h"
 #include "mervane/core/ptr.h"
 #include "mervane/interfaces.h"
 #include "mervane/platform/com_error.h"
@@ -135,6 +136,24 @@ public:
         return static_cast<bool>(object);
     }
 
+    // Every country, group, subgroup, unit and route point has one owner and
+    // stands once in its list: one listed a second time, by the same owner
+    // or another, would not read back as it stood.
+    //
+    // Writing: true when the member is listed for the first time. The
+    // context holds every object it writes, so no address comes back as
+    // another's.
+    bool ListOnce(const IShared* member) { return listed_.Insert(member); }
+    // Reading: claims the item of T under `id` for the listing being read;
+    // false when a listing read before claimed it. A listing claims the item
+    // before reading it, so that another met while it is read (a target
+    // leading to another owner) does not take it first.
+    template <class T>
+    bool ClaimListing(std::uint32_t id)
+    {
+        return ClaimItem(Index<T>(), id);
+    }
+
     // The registry of the mission being read; set by the Mission row.
     IRuntimeBossInfo* MissionRegistry() const noexcept { return missionRegistry_.get(); }
     void SetMissionRegistry(IRuntimeBossInfo* registry) { missionRegistry_ = registry; }
@@ -150,6 +169,7 @@ private:
         XmlRawElement element;
         MVNPtr<IShared> object;
         bool read = false;
+        bool listed = false;
     };
 
     struct TypeState {
@@ -192,6 +212,7 @@ private:
     bool WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held, std::uint32_t& id);
     bool ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast);
     Item* FindItem(int index, std::uint32_t id);
+    bool ClaimItem(int index, std::uint32_t id);
 
     const RowRegistry& rows_;
     XMLparser& parser_;
@@ -199,6 +220,7 @@ private:
     CompoundElement* storage_;
     std::vector<TypeState> types_;
     std::vector<MVNPtr<IShared>> held_;
+    IdentitySet listed_;
     std::unordered_map<const IShared*, std::uint32_t> writtenStreams_;
     std::vector<MVNPtr<Stream>> heldStreams_;
     std::unordered_map<std::uint32_t, MVNPtr<Stream>> readStreams_;

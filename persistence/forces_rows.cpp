@@ -1,6 +1,7 @@
 #include <string>
 
 #include "forces/factories.h"
+#include "forces/member_list.h"
 #include "handbook/service.h"
 #include "persistence/kind_tables.h"
 #include "persistence/row_support.h"
@@ -13,6 +14,12 @@ namespace mervane {
 namespace {
 
 constexpr const char* kOptionsAttribute = "Options";
+constexpr const char* kListedAlready = " is listed already and stays where it was first listed";
+
+std::string CountryName(ICountry& country)
+{
+    return country.Specification ? country.Specification->Name : std::string();
+}
 
 bool WriteCountry(CPersistenceContext& context, ICountry& country, std::uint32_t)
 {
@@ -24,8 +31,14 @@ bool WriteCountry(CPersistenceContext& context, ICountry& country, std::uint32_t
             continue;
         WriteRowChild(parser, "GroupCategory", [&] {
             parser.set_attr("CLSID", entry.clsid);
-            for (std::int32_t i = 1; i <= groups->GetCount(); ++i)
-                WriteIdChild(parser, "Group", WriteRef(context, groups->GetItem(i)));
+            for (std::int32_t i = 1; i <= groups->GetCount(); ++i) {
+                const MVNPtr<IGroup> group = groups->GetItem(i);
+                const std::uint32_t id = WriteRef(context, group);
+                if (group && !context.ListOnce(group.Identity()))
+                    RefuseSave("country \"" + CountryName(country) + "\" lists group \"" + group->Name +
+                               "\", which the document lists already");
+                WriteIdChild(parser, "Group", id);
+            }
         });
     }
     return true;
@@ -103,6 +116,10 @@ bool FillCountry(CPersistenceContext& context, ICountry& country, std::uint32_t 
         const std::string category = parser.get_attr_str("CLSID");
         ForEachChild(parser, "Group", [&] {
             const std::int32_t groupId = ReadLong(parser, "ID");
+            if (!context.ClaimListing<IGroup>(static_cast<std::uint32_t>(groupId))) {
+                ReportRead("Country " + std::to_string(id) + ": Group " + std::to_string(groupId) + kListedAlready);
+                return;
+            }
             if (const MVNPtr<IGroup> group = ReadRef<IGroup>(context, groupId))
                 FileGroup(country, category, *group, static_cast<std::int32_t>(id), groupId);
         });
@@ -118,8 +135,14 @@ bool WriteGroup(CPersistenceContext& context, IGroup& group, std::uint32_t)
     parser.set_attr("Visible", MVNPtr<IMapObject>(&group)->Visible);
     parser.set_attr("RouteID", routeId);
     const MVNPtr<ISubGroups> subGroups = group.GetSubGroups();
-    for (std::int32_t i = 1; i <= subGroups->GetCount(); ++i)
-        WriteIdChild(parser, "SubGroup", WriteRef(context, subGroups->GetItem(i)));
+    for (std::int32_t i = 1; i <= subGroups->GetCount(); ++i) {
+        const MVNPtr<ISubGroup> subGroup = subGroups->GetItem(i);
+        const std::uint32_t id = WriteRef(context, subGroup);
+        if (subGroup && !context.ListOnce(subGroup.Identity()))
+            RefuseSave("group \"" + group.Name + "\" lists subgroup \"" + subGroup->Name +
+                       "\", which the document lists already");
+        WriteIdChild(parser, "SubGroup", id);
+    }
     return true;
 }
 
@@ -136,13 +159,18 @@ MVNPtr<IGroup> CreateGroupRow(CPersistenceContext& context, std::uint32_t)
     return group;
 }
 
-bool FillGroup(CPersistenceContext& context, IGroup& group, std::uint32_t)
+bool FillGroup(CPersistenceContext& context, IGroup& group, std::uint32_t id)
 {
     XMLparser& parser = context.Parser();
     if (const MVNPtr<IRoute> route = ReadRef<IRoute>(context, ReadLong(parser, "RouteID")))
         group.SetRoute(route.get());
     ForEachChild(parser, "SubGroup", [&] {
-        if (const MVNPtr<ISubGroup> subGroup = ReadRef<ISubGroup>(context, ReadLong(parser, "ID")))
+        const std::int32_t subGroupId = ReadLong(parser, "ID");
+        if (!context.ClaimListing<ISubGroup>(static_cast<std::uint32_t>(subGroupId))) {
+            ReportRead("Group " + std::to_string(id) + ": SubGroup " + std::to_string(subGroupId) + kListedAlready);
+            return;
+        }
+        if (const MVNPtr<ISubGroup> subGroup = ReadRef<ISubGroup>(context, subGroupId))
             group.AddSubGroup(subGroup.get());
     });
     return true;
@@ -193,6 +221,10 @@ bool WriteSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint3
         std::uint32_t unitId = 0;
         if (!kind || !WriteUnitOnce(context, KindId(kind->kind), unit.get(), unitId))
             continue;
+        if (!context.ListOnce(unit.Identity()))
+            RefuseSave("subgroup \"" + subGroup.Name + "\" lists, as its unit " + std::to_string(i) + ", a unit" +
+                       (unit->Specification ? " \"" + unit->Specification->Name + "\"" : std::string()) +
+                       ", which the document lists already");
         WriteRowChild(parser, "Unit", [&] {
             parser.set_attr("CATID", kind->clsid);
             parser.set_attr("ID", unitId);
@@ -243,7 +275,8 @@ MVNPtr<ISubGroup> CreateSubGroupRow(CPersistenceContext& context, std::uint32_t)
 // A subgroup the reader drops lets go of the units it took, which stay as
 // the rest of the document has them (targets, airbases): outside every
 // subgroup, as a saved copy of the mission reads them back. A unit another
-// subgroup took in the meantime stays there.
+// subgroup took in the meantime stays there. They leave without a word: the
+// targets already read keep them.
 bool LetUnitsGo(ISubGroup& subGroup)
 {
     const MVNPtr<IUnits> units = subGroup.GetAllUnits();
@@ -255,7 +288,10 @@ bool LetUnitsGo(ISubGroup& subGroup)
             continue;
         unit->SetUnitBosses(nullptr);
     }
-    units->Clear();
+    if (auto* own = dynamic_cast<CUnitList*>(units.get()))
+        own->DetachAll();
+    else
+        units->Clear();
     return false;
 }
 
@@ -277,6 +313,11 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
         const CategoryEntry* kind = FindKind(UnitCategoryKinds(), catId);
         if (!kind) {
             whole = false;
+            return;
+        }
+        if (!ClaimUnitListing(context, KindId(kind->kind), static_cast<std::uint32_t>(unitId))) {
+            ReportRead("SubGroup " + std::to_string(id) + ": Unit CATID=\"" + std::string(catId) + "\" ID=\"" +
+                       std::to_string(unitId) + "\"" + kListedAlready);
             return;
         }
         IUnit* raw = nullptr;

@@ -107,27 +107,36 @@ bool BelongsElsewhere(IRoutePoint* point, IRoute& route)
     return bound && bound.Identity() != static_cast<IShared*>(&route);
 }
 
-// Read back, a point belongs to one route only: one listed by two would be
-// taken from one of them, with the targets its subgroups hold there.
+[[noreturn]] void RefusePoint(IRoute& route, std::int32_t index, const char* why)
+{
+    const MVNPtr<IRouteBosses> bosses = route.GetRouteBosses();
+    const MVNPtr<IGroup> group = bosses ? bosses->GetGroup() : MVNPtr<IGroup>();
+    RefuseSave("the route" + (group ? " of group \"" + group->Name + "\"" : std::string()) + " lists, as its point " +
+               std::to_string(index) + ", " + why);
+}
+
+// Read back, a point belongs to one route only, and stands there once: one
+// listed by two would be taken from one of them, with the targets its
+// subgroups hold there.
 bool WriteRoute(CPersistenceContext& context, IRoute& route, std::uint32_t)
 {
     XMLparser& parser = context.Parser();
     const MVNPtr<IRoutePoints> points = route.RoutePoints;
-    for (std::int32_t i = 1; i <= points->GetCount(); ++i) {
-        if (!BelongsElsewhere(points->GetItem(i).get(), route))
-            continue;
-        const MVNPtr<IRouteBosses> bosses = route.GetRouteBosses();
-        const MVNPtr<IGroup> group = bosses ? bosses->GetGroup() : MVNPtr<IGroup>();
-        RefuseSave("the route" + (group ? " of group \"" + group->Name + "\"" : std::string()) + " lists, as its point " +
-                   std::to_string(i) + ", a point of another route");
-    }
+    for (std::int32_t i = 1; i <= points->GetCount(); ++i)
+        if (BelongsElsewhere(points->GetItem(i).get(), route))
+            RefusePoint(route, i, "a point of another route");
     parser.set_attr("StartTime", route.GetStartTime());
     if (const MVNPtr<IWorldObject> departure = route.GetDeparture())
         WriteAirbaseRef(context, departure.get(), "DepPoint");
     if (const MVNPtr<IWorldObject> arrival = route.GetArrival())
         WriteAirbaseRef(context, arrival.get(), "ArrivalPoint");
-    for (std::int32_t i = 1; i <= points->GetCount(); ++i)
-        WriteIdChild(parser, "RoutePoint", WriteRef(context, points->GetItem(i)));
+    for (std::int32_t i = 1; i <= points->GetCount(); ++i) {
+        const MVNPtr<IRoutePoint> point = points->GetItem(i);
+        const std::uint32_t pointId = WriteRef(context, point);
+        if (point && !context.ListOnce(point.Identity()))
+            RefusePoint(route, i, "a point which the document lists already");
+        WriteIdChild(parser, "RoutePoint", pointId);
+    }
     return true;
 }
 
@@ -142,12 +151,17 @@ MVNPtr<IRoute> CreateRouteRow(CPersistenceContext& context, std::uint32_t)
 // Points first, then the ends: neither step lets the route check the
 // points' stored tasks again. An end that does not read back loses the
 // route; its group keeps the one it was made with. A point another route
-// has read already stays with that route.
+// has read already stays with that route, and one listed twice stands once.
 bool FillRoute(CPersistenceContext& context, IRoute& route, std::uint32_t id)
 {
     XMLparser& parser = context.Parser();
     ForEachChild(parser, "RoutePoint", [&] {
         const std::int32_t pointId = ReadLong(parser, "ID");
+        if (!context.ClaimListing<IRoutePoint>(static_cast<std::uint32_t>(pointId))) {
+            ReportRead("Route " + std::to_string(id) + ": RoutePoint " + std::to_string(pointId) +
+                       " is listed already and stays where it was first listed");
+            return;
+        }
         const MVNPtr<IRoutePoint> point = ReadRef<IRoutePoint>(context, pointId);
         if (!point)
             return;

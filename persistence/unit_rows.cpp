@@ -342,6 +342,25 @@ bool WriteUnitOnce(CPersistenceContext& context, std::int32_t kind, IUnit* unit,
     }
 }
 
+bool ClaimUnitListing(CPersistenceContext& context, std::int32_t kind, std::uint32_t id)
+{
+    switch (static_cast<CategoryKind>(kind)) {
+    case CategoryKind::Planes:
+    case CategoryKind::Helicopters:
+        return context.ClaimListing<IPlane>(id);
+    case CategoryKind::Cars:
+        return context.ClaimListing<ICar>(id);
+    case CategoryKind::Ships:
+        return context.ClaimListing<IShip>(id);
+    case CategoryKind::Fortifications:
+        return context.ClaimListing<IFortification>(id);
+    case CategoryKind::Heliports:
+        return context.ClaimListing<IHeliport>(id);
+    default:
+        return true;
+    }
+}
+
 bool ReadUnitById(CPersistenceContext& context, std::int32_t kind, std::uint32_t id, IUnit** unit)
 {
     if (unit)

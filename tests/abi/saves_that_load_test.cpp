@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -23,6 +24,8 @@ namespace {
 
 const std::string kSamples = MERVANE_SAMPLE_DATA;
 constexpr std::int32_t kAllGroups = 1;
+constexpr const char* kPlanesCategory = "{C168A850-3C0B-436a-95B5-C4A015552560}";
+constexpr const char* kCarsCategory = "{6CAE2420-8E36-40f3-8586-E853AADB9199}";
 constexpr const char* kShipsCategory = "{AAFD44F1-C080-4572-9465-3A52C46F2A45}";
 constexpr const char* kStaticsCategory = "{BE85A819-C538-4a9c-91A5-591C9DC9A481}";
 constexpr const char* kOtherCategory = "{0D7F2C4E-5B1A-4E8C-9F36-7A2B9C1E4D50}";
@@ -74,6 +77,26 @@ std::multiset<std::string> TargetsOf(IMission& mission)
                     targets.insert(group->Name + "/" + subGroup->Name + "@" + std::to_string(p) + ": " +
                                    (object ? std::to_string(object->GetMissionID()) : "none"));
                 }
+            }
+        }
+    }
+    return targets;
+}
+
+// Each subgroup's targets as "group/subgroup@point number", those that have
+// lost their object marked so.
+std::multiset<std::string> TargetObjectsOf(IMission& mission)
+{
+    std::multiset<std::string> targets;
+    for (const MVNPtr<IGroup>& group : GroupsOf(mission)) {
+        const MVNPtr<IRoutePoints> points = group->GetRoute()->RoutePoints;
+        const MVNPtr<ISubGroups> subGroups = group->GetSubGroups();
+        for (std::int32_t s = 1; s <= subGroups->GetCount(); ++s) {
+            for (std::int32_t p = 1; p <= points->GetCount(); ++p) {
+                const MVNPtr<ITargetInfos> list = subGroups->GetItem(s)->GetTargetInfos(points->GetItem(p).get());
+                for (std::int32_t t = 1; t <= list->GetCount(); ++t)
+                    targets.insert(group->Name + "/" + subGroups->GetItem(s)->Name + "@" + std::to_string(p) +
+                                   (list->GetItem(t)->GetWorldObject() ? "" : " without object"));
             }
         }
     }
@@ -335,6 +358,222 @@ TEST_F(SavesThatLoadTest, GroupsOfACategoryTheHandbookNamesOtherwiseAreDroppedAn
         ASSERT_TRUE(loaded);
         EXPECT_EQ(TargetsOf(*loaded), TargetsOf(*mission));
     }
+}
+
+// The text with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The harbour guard's ship is the target of the goal's first condition, and
+// that target is read before the guard's subgroup, or its group, is dropped.
+// The reader takes the ship out without a word: the target keeps it, the
+// goal judges as it does with the subgroup left alone, and the mission
+// settles.
+TEST_F(SavesThatLoadTest, AShipWhoseSubGroupIsDroppedStaysTheTargetOfTheGoal)
+{
+    const std::string guard = R"(<SubGroup ID="4" Name="Harbour Guard" IsHumanCrashed="false" TaskID="4">)"
+                              R"(<Unit CATID="{AAFD44F1-C080-4572-9465-3A52C46F2A45}" ID="1" IsDead="false"/>)";
+    const std::string patrol = R"(<SubGroup ID="4" Name="Patrol 1" IsHumanCrashed="false" TaskID="4">)" +
+                               guard.substr(guard.find("<Unit"));
+    const std::string falconTarget =
+        R"(<TargetInfo ID="5" RoutePointID="4" WeaponCATID="{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}"/>)";
+    struct Case {
+        const char* name;
+        std::string before;  // read before the guard: the falcon flight's targets
+        std::string added;   // to the guard's subgroup, after its ship
+        bool shipsRenamed;   // the handbook gives ships another CLSID
+    };
+    for (const Case& c :
+         {Case{"a target with a weapon category the handbook lacks", "",
+               std::string(R"(<TargetInfo ID="1" RoutePointID="7" WeaponCATID=")") + kOtherCategory + R"("/>)",
+               false},
+          Case{"a unit of no unit table",
+               R"(<TargetInfo ID="1" RoutePointID="4" WeaponCATID="{60EA8FAC-2EF6-4308-83EA-92AB84BD134F}"/>)",
+               std::string(R"(<Unit CATID=")") + kStaticsCategory + R"(" ID="1" IsDead="false"/>)", false},
+          Case{"a group no category takes", "", R"(<TargetInfo ID="1" RoutePointID="7"/>)", true}}) {
+        SCOPED_TRACE(c.name);
+        LoadHandbook();
+        const MVNPtr<IMission> rich = Sample("rich.mis");
+        ASSERT_TRUE(rich);
+        const std::string base = Replaced(Document(*rich), falconTarget, falconTarget + c.before);
+        if (c.shipsRenamed)
+            LoadEditedHandbook(std::string(R"(<Category CLSID=")") + kShipsCategory + R"(" ID=")",
+                               std::string(R"(<Category CLSID=")") + kOtherCategory + R"(" ID=")");
+        const MVNPtr<IMission> kept = FromDocument(base);
+        ASSERT_TRUE(kept);
+        kept->MissionGoal->UpdateConditions();
+
+        const MVNPtr<IMission> loaded = FromDocument(Replaced(base, guard, patrol + c.added));
+        ASSERT_TRUE(loaded);
+        const MVNPtr<IGroup> group = GroupNamed(*loaded, "Harbour Guard");
+        EXPECT_TRUE(!group || group->GetSubGroups()->GetCount() == 0) << "the subgroup is dropped";
+        const MVNPtr<IShip> ship(
+            loaded->MissionGoal->GetVictoryConditions()->GetItem(1)->GetTargetInfo()->GetWorldObject());
+        EXPECT_TRUE(ship && ship->Specification) << "the condition's target names the ship";
+        EXPECT_EQ(TargetObjectsOf(*loaded), TargetObjectsOf(*kept));
+        loaded->MissionGoal->UpdateConditions();
+        EXPECT_EQ(loaded->MissionGoal->Evaluate(), kept->MissionGoal->Evaluate());
+        ExpectSettles(*loaded);
+    }
+}
+
+// A route point of the host's own making: the library stores its speed.
+class HostRoutePoint : public IRoutePoint {
+public:
+    MVNPtr<IRouteTask> GetRouteTask() override { return {}; }
+    void SetRouteTask(IRouteTask*) override {}
+    MVNPtr<IRouteTaskCategories> GetRouteTaskCategories() override { return {}; }
+    std::int32_t GetTime() override { return 0; }
+    MVNPtr<IPosition> GetPosition() override { return {}; }
+    void SetPosition(IPosition*) override {}
+};
+
+// Read back, an object stands in one list of one owner, once: a document
+// that would list a country, group, subgroup, unit or route point twice, or
+// under two owners, is refused with a message naming the object, and the
+// file saved before stays.
+TEST_F(SavesThatLoadTest, AnObjectListedTwiceOrByTwoOwnersIsNotSaved)
+{
+    LoadHandbook();
+    const auto firstSubGroup = [](IMission& mission, const char* group) {
+        return GroupNamed(mission, group)->GetSubGroups()->GetItem(1);
+    };
+    struct Case {
+        const char* name;
+        const char* sample;
+        // Makes the state; answers what the message says of the object.
+        std::function<std::string(IMission&)> edit;
+    };
+    const Case cases[] = {
+        {"a host's point listed by two routes", "rich.mis",
+         [](IMission& mission) {
+             const MVNPtr<IRoutePoint> point(new HostRoutePoint);
+             EXPECT_TRUE(GroupNamed(mission, "Hunters")->GetRoute()->RoutePoints->Add(point.get()));
+             EXPECT_TRUE(GroupNamed(mission, "Strike")->GetRoute()->RoutePoints->Add(point.get()));
+             return std::string(R"(the route of group "Strike" lists, as its point 4)");
+         }},
+        {"a route listing its own point twice", "small.mis",
+         [](IMission& mission) {
+             const MVNPtr<IRoutePoints> points = GroupNamed(mission, "Patrol")->GetRoute()->RoutePoints;
+             EXPECT_TRUE(points->InsertAt(1, points->GetItem(2).get()));
+             return std::string(R"(the route of group "Patrol" lists, as its point)");
+         }},
+        {"a subgroup listed by a second group, with targets at its route's points", "rich.mis",
+         [&](IMission& mission) {
+             const MVNPtr<ISubGroup> falcon = firstSubGroup(mission, "Strike");
+             EXPECT_GT(falcon->GetAllTargetInfos()->GetCount(), 0);
+             EXPECT_TRUE(GroupNamed(mission, "Hunters")->GetSubGroups()->Add(falcon.get()));
+             return std::string(R"(lists subgroup "Falcon")");
+         }},
+        {"a unit listed twice by its subgroup", "rich.mis",
+         [&](IMission& mission) {
+             const MVNPtr<IUnits> units = firstSubGroup(mission, "Strike")->GetAllUnits();
+             EXPECT_TRUE(units->InsertAt(2, units->GetItem(1).get()));
+             return std::string(R"(subgroup "Falcon" lists, as its unit)");
+         }},
+        {"a unit listed by two subgroups", "rich.mis",
+         [&](IMission& mission) {
+             const MVNPtr<IUnit> unit = firstSubGroup(mission, "Hunters")->GetAllUnits()->GetItem(1);
+             EXPECT_TRUE(firstSubGroup(mission, "Strike")->GetAllUnits()->Add(unit.get()));
+             return std::string(R"(subgroup "Falcon" lists, as its unit 3)");
+         }},
+        {"a group filed under two categories", "rich.mis",
+         [](IMission& mission) {
+             const MVNPtr<IGroup> strike = GroupNamed(mission, "Strike");
+             EXPECT_TRUE(strike->Bosses->GetCountry()->GetGroupsOfCategory(kCarsCategory)->Add(strike.get()));
+             return std::string(R"(lists group "Strike")");
+         }},
+        {"a group listed by two countries", "rich.mis",
+         [](IMission& mission) {
+             const MVNPtr<IGroup> strike = GroupNamed(mission, "Strike");
+             const MVNPtr<ICountry> other = GroupNamed(mission, "Hunters")->Bosses->GetCountry();
+             EXPECT_TRUE(other->GetGroupsOfCategory(kPlanesCategory)->Add(strike.get()));
+             return std::string(R"(lists group "Strike")");
+         }},
+        {"a country listed by both coalitions", "rich.mis",
+         [](IMission& mission) {
+             const MVNPtr<ICountry> red = mission.GetRedCoalition()->Countries->GetItem(1);
+             EXPECT_TRUE(mission.GetBlueCoalition()->Countries->Add(red.get()));
+             return "country \"" + red->Specification->Name + "\"";
+         }},
+    };
+    std::string messages;
+    SetDebugSink([&messages](std::string_view text) { messages += text; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MVNPtr<IMission> mission = Sample(c.sample);
+        ASSERT_TRUE(mission);
+        const std::string file = Path("listed.mis");
+        ASSERT_TRUE(serializer_->SaveMission(file, mission.get()));
+        const std::string saved = ReadText(file);
+        const std::string named = c.edit(*mission);
+        messages.clear();
+        EXPECT_FALSE(serializer_->SaveMission(file, mission.get()));
+        EXPECT_NE(messages.find(named), std::string::npos) << messages;
+        EXPECT_NE(messages.find("which the document lists already"), std::string::npos) << messages;
+        EXPECT_TRUE(ReadText(file) == saved) << "the file saved before stays";
+    }
+    SetDebugSink(nullptr);
+}
+
+// A document edited by hand to list a country, a group, a subgroup, a unit
+// and a route point a second time, in the same list or under another owner:
+// each stays at its first listing, with a message, so the mission saves the
+// document it was saved from.
+TEST_F(SavesThatLoadTest, ObjectsStoredTwiceLoadAtTheirFirstListingAndTheMissionSettles)
+{
+    LoadHandbook();
+    const MVNPtr<IMission> rich = Sample("rich.mis");
+    ASSERT_TRUE(rich);
+    const std::string original = Document(*rich);
+    const std::string plane = R"(<Unit CATID="{C168A850-3C0B-436a-95B5-C4A015552560}" ID=")";
+    struct Edit {
+        const char* from;
+        std::string to;
+        const char* message;  // what the reader says of it
+    };
+    const Edit edits[] = {
+        // The blue coalition lists the red side's country too.
+        {R"(<Coalition ID="1"><Country ID="1"/>)", R"(<Coalition ID="1"><Country ID="3"/><Country ID="1"/>)",
+         "Country 3 is listed already"},
+        // The hunters' country lists the strike group under its planes, the
+        // strike's lists the rotors twice.
+        {R"(<GroupCategory CLSID="{C168A850-3C0B-436a-95B5-C4A015552560}"><Group ID="2"/>)",
+         R"(<GroupCategory CLSID="{C168A850-3C0B-436a-95B5-C4A015552560}"><Group ID="2"/><Group ID="3"/>)",
+         "Group 3 is listed already"},
+        {R"(<Group ID="7"/>)", R"(<Group ID="7"/><Group ID="7"/>)", "Group 7 is listed already"},
+        // The hunters list the falcon flight too.
+        {R"(<Group ID="2" Name="Hunters" Visible="true" RouteID="2"><SubGroup ID="2"/>)",
+         R"(<Group ID="2" Name="Hunters" Visible="true" RouteID="2"><SubGroup ID="2"/><SubGroup ID="3"/>)",
+         "SubGroup 3 is listed already"},
+        // The falcon flight lists its lead twice, the badger flight a falcon.
+        {R"(ID="4" IsDead="false"/>)", R"(ID="4" IsDead="false"/>)" + plane + R"(3" IsDead="true"/>)",
+         R"(ID="3" is listed already)"},
+        {R"(ID="2" IsDead="false"/><TargetInfo ID="4")",
+         R"(ID="2" IsDead="false"/>)" + plane + R"(4" IsDead="false"/><TargetInfo ID="4")",
+         R"(ID="4" is listed already)"},
+        // The hunters' route lists its last point twice.
+        {R"(<RoutePoint ID="3"/>)", R"(<RoutePoint ID="3"/><RoutePoint ID="3"/>)", "RoutePoint 3 is listed already"},
+    };
+    std::string document = original;
+    for (const Edit& edit : edits)
+        document = Replaced(document, edit.from, edit.to);
+
+    std::string messages;
+    SetDebugSink([&messages](std::string_view text) { messages += text; });
+    const MVNPtr<IMission> loaded = FromDocument(document);
+    SetDebugSink(nullptr);
+    ASSERT_TRUE(loaded);
+    for (const Edit& edit : edits)
+        EXPECT_NE(messages.find(edit.message), std::string::npos) << edit.message << "\n" << messages;
+    EXPECT_EQ(Document(*loaded), original);
+    ExpectSettles(*loaded);
 }
 
 // A call name the handbook gives no CLSID cannot be stored by reference: a
