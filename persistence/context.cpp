@@ -143,10 +143,10 @@ CPersistenceContext::Item* CPersistenceContext::FindItem(int index, std::uint32_
 }
 
 // ID 0 and an ID the table lacks read as nothing, which has nothing to list.
-bool CPersistenceContext::ClaimItem(int index, std::uint32_t id)
+bool CPersistenceContext::ClaimItem(int index, std::uint32_t id, bool claim)
 {
     Item* item = id ? FindItem(index, id) : nullptr;
-    return !item || !std::exchange(item->listed, true);
+    return !item || !std::exchange(item->listed, claim);
 }
 
 bool CPersistenceContext::ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast)

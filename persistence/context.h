@@ -151,7 +151,14 @@ public:
     template <class T>
     bool ClaimListing(std::uint32_t id)
     {
-        return ClaimItem(Index<T>(), id);
+        return ClaimItem(Index<T>(), id, true);
+    }
+    // Gives the item back when the listing that claimed it is dropped, so
+    // that a later listing takes it as it would without the dropped one.
+    template <class T>
+    void ReleaseListing(std::uint32_t id)
+    {
+        ClaimItem(Index<T>(), id, false);
     }
 
     // The registry of the mission being read; set by the Mission row.
@@ -212,7 +219,7 @@ private:
     bool WriteItem(int index, IShared* identity, void* object, const MVNPtr<IShared>& held, std::uint32_t& id);
     bool ReadItem(int index, std::uint32_t id, MVNPtr<IShared>& found, Caster cast);
     Item* FindItem(int index, std::uint32_t id);
-    bool ClaimItem(int index, std::uint32_t id);
+    bool ClaimItem(int index, std::uint32_t id, bool claim);
 
     const RowRegistry& rows_;
     XMLparser& parser_;

@@ -1,4 +1,6 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "forces/factories.h"
 #include "forces/member_list.h"
@@ -304,6 +306,7 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
         subGroup.SetTask(task.get());
 
     bool whole = true;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> claimed;  // kind and ID
     ForEachChild(parser, "Unit", [&] {
         if (!whole)
             return;
@@ -320,6 +323,7 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
                        std::to_string(unitId) + "\"" + kListedAlready);
             return;
         }
+        claimed.emplace_back(KindId(kind->kind), static_cast<std::uint32_t>(unitId));
         IUnit* raw = nullptr;
         ReadUnitById(context, KindId(kind->kind), static_cast<std::uint32_t>(unitId), &raw);
         const MVNPtr<IUnit> unit(raw, adopt);
@@ -329,8 +333,14 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
         if (dead)
             subGroup.SetUnitDead(unit.get());
     });
-    if (!whole)
+    // A unit the dropped subgroup listed goes to the next subgroup that lists it.
+    const auto drop = [&] {
+        for (const auto& [kindId, unitId] : claimed)
+            ReleaseUnitListing(context, kindId, unitId);
         return LetUnitsGo(subGroup);
+    };
+    if (!whole)
+        return drop();
     // Without the task the mission could never be saved again.
     if (ListsCustomPayloadWithoutTask(subGroup)) {
         const std::int32_t taskId = ReadLong(parser, "TaskID");
@@ -360,7 +370,7 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
         }
         subGroup.GetTargetInfos(point.get())->Add(target.get());
     });
-    return whole || LetUnitsGo(subGroup);
+    return whole || drop();
 }
 
 bool WriteCommander(CPersistenceContext& context, ICommander& commander, std::uint32_t)

@@ -342,23 +342,46 @@ bool WriteUnitOnce(CPersistenceContext& context, std::int32_t kind, IUnit* unit,
     }
 }
 
-bool ClaimUnitListing(CPersistenceContext& context, std::int32_t kind, std::uint32_t id)
+namespace {
+
+template <class T>
+bool MarkListing(CPersistenceContext& context, std::uint32_t id, bool claim)
+{
+    if (claim)
+        return context.ClaimListing<T>(id);
+    context.ReleaseListing<T>(id);
+    return true;
+}
+
+bool MarkUnitListing(CPersistenceContext& context, std::int32_t kind, std::uint32_t id, bool claim)
 {
     switch (static_cast<CategoryKind>(kind)) {
     case CategoryKind::Planes:
     case CategoryKind::Helicopters:
-        return context.ClaimListing<IPlane>(id);
+        return MarkListing<IPlane>(context, id, claim);
     case CategoryKind::Cars:
-        return context.ClaimListing<ICar>(id);
+        return MarkListing<ICar>(context, id, claim);
     case CategoryKind::Ships:
-        return context.ClaimListing<IShip>(id);
+        return MarkListing<IShip>(context, id, claim);
     case CategoryKind::Fortifications:
-        return context.ClaimListing<IFortification>(id);
+        return MarkListing<IFortification>(context, id, claim);
     case CategoryKind::Heliports:
-        return context.ClaimListing<IHeliport>(id);
+        return MarkListing<IHeliport>(context, id, claim);
     default:
         return true;
     }
+}
+
+}  // namespace
+
+bool ClaimUnitListing(CPersistenceContext& context, std::int32_t kind, std::uint32_t id)
+{
+    return MarkUnitListing(context, kind, id, true);
+}
+
+void ReleaseUnitListing(CPersistenceContext& context, std::int32_t kind, std::uint32_t id)
+{
+    MarkUnitListing(context, kind, id, false);
 }
 
 bool ReadUnitById(CPersistenceContext& context, std::int32_t kind, std::uint32_t id, IUnit** unit)

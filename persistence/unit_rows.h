@@ -18,6 +18,8 @@ bool WriteUnitOnce(CPersistenceContext& context, std::int32_t kind, IUnit* unit,
 bool ReadUnitById(CPersistenceContext& context, std::int32_t kind, std::uint32_t id, IUnit** unit);
 // ClaimListing of the unit's table; true for a kind without one.
 bool ClaimUnitListing(CPersistenceContext& context, std::int32_t kind, std::uint32_t id);
+// Gives the claim back, for a listing that is dropped.
+void ReleaseUnitListing(CPersistenceContext& context, std::int32_t kind, std::uint32_t id);
 
 // Whether the plane's payload is stored by its CLSID (one of the handbook's,
 // or the type's own empty one) rather than as a custom payload, which the

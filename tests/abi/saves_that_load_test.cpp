@@ -423,6 +423,31 @@ TEST_F(SavesThatLoadTest, AShipWhoseSubGroupIsDroppedStaysTheTargetOfTheGoal)
     }
 }
 
+// A subgroup dropped for a unit of no unit table gives back the units it
+// listed: the harbour guard's ship, which the fleet (read first) listed too,
+// stays with the harbour guard, the next subgroup that lists it.
+TEST_F(SavesThatLoadTest, AUnitListedByADroppedSubGroupGoesToTheNextThatListsIt)
+{
+    LoadHandbook();
+    const MVNPtr<IMission> rich = Sample("rich.mis");
+    ASSERT_TRUE(rich);
+    const std::string ship = std::string(R"(<Unit CATID=")") + kShipsCategory + R"(" ID=")";
+    const std::string fleet = ship + R"(2" IsDead="false"/>)";
+    const MVNPtr<IMission> loaded =
+        FromDocument(Replaced(Document(*rich), fleet,
+                              fleet + ship + R"(1" IsDead="false"/><Unit CATID=")" + kStaticsCategory +
+                                  R"(" ID="1" IsDead="false"/>)"));
+    ASSERT_TRUE(loaded);
+    const MVNPtr<IGroup> fleetGroup = GroupNamed(*loaded, "Fleet");
+    const MVNPtr<IGroup> harbour = GroupNamed(*loaded, "Harbour Guard");
+    ASSERT_TRUE(fleetGroup && harbour);
+    EXPECT_EQ(fleetGroup->GetSubGroups()->GetCount(), 0);
+    const MVNPtr<ISubGroups> guard = harbour->GetSubGroups();
+    ASSERT_EQ(guard->GetCount(), 1);
+    EXPECT_EQ(guard->GetItem(1)->GetAllUnits()->GetCount(), 1);
+    ExpectSettles(*loaded);
+}
+
 // A route point of the host's own making: the library stores its speed.
 class HostRoutePoint : public IRoutePoint {
 public:
