@@ -50,6 +50,8 @@ public:
     bool ContainsUnit(IUnit* unit) override;
     bool SetUnitDead(IUnit* unit) override;
     bool CheckTargets() override;
+    // A unit another subgroup lists leaves it first, announcing its removal:
+    // a unit is listed by one subgroup at a time.
     bool AddUnit(IUnit* unit) override;
     bool PruneTargetWeaponCategories() override;
     bool RemoveTargetsOfObject(IUnit* unit) override;
@@ -89,6 +91,7 @@ private:
 
     MVNPtr<IGroup> OwnGroup();
     void BindUnit(IUnit& unit, IUnitBosses* bosses);
+    void LeaveOtherSubGroup(IUnit& unit);
     static bool OnOwnRoute(IGroup& group, IRoutePoint* point);
     bool AllUnitsDead();
     // Takes out of every route point's list each target info watching one
