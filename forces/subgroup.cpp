@@ -482,15 +482,20 @@ bool CSubGroup::AddUnit(IUnit* unit)
     return true;
 }
 
-// The subgroup the unit's bosses name, of this mission or another, lets go
-// of it through its removal, as a group or subgroup leaves another mission.
-void CSubGroup::LeaveOtherSubGroup(IUnit& unit)
+MVNPtr<ISubGroup> ListingSubGroup(IUnit& unit)
 {
     const MVNPtr<IUnitBosses> bosses = unit.GetUnitBosses();
     const MVNPtr<ISubGroup> listing = bosses ? bosses->GetSubGroup() : MVNPtr<ISubGroup>();
-    if (!listing || listing.Identity() == static_cast<const IShared*>(this) || !listing->ContainsUnit(&unit))
-        return;
-    MVNPtr<ILifeEventsNotificator>(&unit)->NotifyRemoved();
+    return listing && listing->ContainsUnit(&unit) ? listing : MVNPtr<ISubGroup>();
+}
+
+// The subgroup that lists the unit, in this mission or another, lets go of
+// it through its removal, as a group or subgroup leaves another mission.
+void CSubGroup::LeaveOtherSubGroup(IUnit& unit)
+{
+    const MVNPtr<ISubGroup> listing = ListingSubGroup(unit);
+    if (listing && listing.Identity() != static_cast<const IShared*>(this))
+        MVNPtr<ILifeEventsNotificator>(&unit)->NotifyRemoved();
 }
 
 bool CSubGroup::PruneTargetWeaponCategories()

@@ -11,6 +11,10 @@
 
 namespace mervane {
 
+// The subgroup that lists the unit, as the unit's bosses name it, of any
+// mission; empty when it lists the unit no more.
+MVNPtr<ISubGroup> ListingSubGroup(IUnit& unit);
+
 // The level between a group and its units: it owns the units, their task,
 // the targets assigned at each route point with the weapon category chosen
 // for each, and the record of which units are dead.
