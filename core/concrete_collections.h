@@ -149,4 +149,20 @@ public:
     using ISubGroups::Holds;
 };
 
+// Whether the list holds the item: one of the library's own lists (Own)
+// answers from its index, a list the host put in its place is walked.
+template <class Own, class T>
+bool ListHolds(ICollectionImpl<T>* list, T& item)
+{
+    if (!list)
+        return false;
+    const IShared* id = &item;
+    if (auto* own = dynamic_cast<Own*>(list))
+        return own->Holds(id);
+    for (std::int32_t i = 1; i <= list->GetCount(); ++i)
+        if (list->GetItem(i).Identity() == id)
+            return true;
+    return false;
+}
+
 }  // namespace mervane

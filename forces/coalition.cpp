@@ -83,10 +83,21 @@ bool CCoalition::RemoveCountry(ICountry* country)
     if (!country)
         return false;
     const MVNPtr<ICountry> hold(country);
+    // Told to leave from here, a country of another coalition would take its
+    // targets there with it.
+    if (!ListHolds<CCountries>(Countries.get(), *country) && ListedElsewhere(*country))
+        return false;
     DetachMember<CCountryList>(*Countries, country);
     if (const MVNPtr<ILifeEventsNotificator> notificator = hold)
         notificator->NotifyRemoved();
     return true;
+}
+
+bool CCoalition::ListedElsewhere(ICountry& country)
+{
+    const MVNPtr<ICoalition> owner = country.Bosses ? country.Bosses->GetCoalition() : MVNPtr<ICoalition>();
+    return owner && owner.Identity() != static_cast<IShared*>(this) &&
+           ListHolds<CCountries>(owner->Countries.get(), country);
 }
 
 // Every country leaves as RemoveCountry takes it out, so nothing it held in

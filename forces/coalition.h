@@ -20,8 +20,9 @@ public:
     // The country is returned even when the coalition could not take it.
     MVNPtr<ICountry> CreateCountry(ICountrySpecification* specification) override;
     MVNPtr<ITargetInfos> GetTargetInfos() override;
-    // Answers true for a country that is not in the list, and still has it
-    // announce its removal.
+    // Answers true for a country that no coalition lists, and still has it
+    // announce its removal; a country another coalition lists is left alone
+    // (false).
     bool RemoveCountry(ICountry* country) override;
     // The removed countries are not told.
     bool Clear() override;
@@ -33,6 +34,10 @@ public:
     bool RemoveTargetsOfGroup(IGroup* group) override;
 
 private:
+    // Whether a coalition other than this one lists the country: the one its
+    // bosses name, of this mission or another.
+    bool ListedElsewhere(ICountry& country);
+
     IdentityMap<IWorldObject, ITargetInfo> targets_;
 };
 

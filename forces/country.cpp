@@ -162,12 +162,17 @@ void CCountry::Announce(IGroup& group)
 {
     FirstException failure;
     failure.Run([&] { MVNPtr<ILifeEventsNotificator>(&group)->NotifyRemoved(); });
-    if (group.GetCategory()->WorldTypeID == KindId(CategoryKind::Planes)) {
-        const MVNPtr<IRoute> route = group.GetRoute();
-        route->SetArrival(nullptr);
-        route->SetDeparture(nullptr);
-    }
+    LetGoOfEnds(group);
     failure.Rethrow();
+}
+
+void CCountry::LetGoOfEnds(IGroup& group)
+{
+    if (group.GetCategory()->WorldTypeID != KindId(CategoryKind::Planes))
+        return;
+    const MVNPtr<IRoute> route = group.GetRoute();
+    route->SetArrival(nullptr);
+    route->SetDeparture(nullptr);
 }
 
 // Every group leaves as RemoveGroup takes it out, so nothing it held in the
@@ -375,7 +380,13 @@ bool CCountry::NotifyRemoved()
     bool told = false;
     FirstException failure;
     failure.Run([&] { told = ILifeEventsNotificatorImpl<CCountry>::NotifyRemoved(); });
-    failure.Run([this] { NotifyChildrenRemoved(this, AllGroups()); });
+    const std::vector<MVNPtr<IGroup>> groups = AllGroups();
+    failure.Run([&] { NotifyChildrenRemoved(this, groups); });
+    // The groups leave with the country: no airport keeps a plane group. One
+    // the host filed without a category is none.
+    for (const MVNPtr<IGroup>& group : groups)
+        if (group->GetCategory())
+            failure.Run([&] { LetGoOfEnds(*group); });
     failure.Rethrow();
     return told;
 }

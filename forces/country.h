@@ -49,7 +49,8 @@ public:
     bool OnDestroyed(IShared* sender) override;
 
     // After telling its own subscribers, the country has each of its groups
-    // announce its removal too, while keeping them in its lists.
+    // announce its removal too, while keeping them in its lists; a plane
+    // group's route lets go of its ends.
     bool NotifyRemoved() override;
 
     // The mission of the coalition the country belongs to; empty while it
@@ -67,6 +68,8 @@ public:
     // The group and what it holds leave the mission: it is told so, and a
     // plane group's route lets go of its ends.
     static void Announce(IGroup& group);
+    // A plane group's route lets go of its departure and arrival.
+    static void LetGoOfEnds(IGroup& group);
 
 private:
     void Adopt(IGroup& group, IGroupBosses* bosses);

@@ -467,14 +467,35 @@ bool CSubGroup::CheckTargets()
 
 bool CSubGroup::AddUnit(IUnit* unit)
 {
+    const MVNPtr<CSubGroup> self(this);
     if (!unit || !registry_)
         return false;
+    const MVNPtr<IUnit> hold(unit);
+    FirstException failure;
+    failure.Run([&] { LeaveOtherSubGroup(*unit); });
     BindUnit(*unit, registry_->GetUnitBosses(this).get());
     units_->Add(unit);
     // After the unit is in: a joining plane already counts among the group's.
     if (Bosses)
         Bosses->GetGroup()->AdjustRoute(unit);
+    failure.Rethrow();
     return true;
+}
+
+MVNPtr<ISubGroup> ListingSubGroup(IUnit& unit)
+{
+    const MVNPtr<IUnitBosses> bosses = unit.GetUnitBosses();
+    const MVNPtr<ISubGroup> listing = bosses ? bosses->GetSubGroup() : MVNPtr<ISubGroup>();
+    return listing && listing->ContainsUnit(&unit) ? listing : MVNPtr<ISubGroup>();
+}
+
+// The subgroup that lists the unit, in this mission or another, lets go of
+// it through its removal, as a group or subgroup leaves another mission.
+void CSubGroup::LeaveOtherSubGroup(IUnit& unit)
+{
+    const MVNPtr<ISubGroup> listing = ListingSubGroup(unit);
+    if (listing && listing.Identity() != static_cast<const IShared*>(this))
+        MVNPtr<ILifeEventsNotificator>(&unit)->NotifyRemoved();
 }
 
 bool CSubGroup::PruneTargetWeaponCategories()

@@ -11,6 +11,10 @@
 
 namespace mervane {
 
+// The subgroup that lists the unit, as the unit's bosses name it, of any
+// mission; empty when it lists the unit no more.
+MVNPtr<ISubGroup> ListingSubGroup(IUnit& unit);
+
 // The level between a group and its units: it owns the units, their task,
 // the targets assigned at each route point with the weapon category chosen
 // for each, and the record of which units are dead.
@@ -50,6 +54,8 @@ public:
     bool ContainsUnit(IUnit* unit) override;
     bool SetUnitDead(IUnit* unit) override;
     bool CheckTargets() override;
+    // A unit another subgroup lists leaves it first, announcing its removal:
+    // a unit is listed by one subgroup at a time.
     bool AddUnit(IUnit* unit) override;
     bool PruneTargetWeaponCategories() override;
     bool RemoveTargetsOfObject(IUnit* unit) override;
@@ -89,6 +95,7 @@ private:
 
     MVNPtr<IGroup> OwnGroup();
     void BindUnit(IUnit& unit, IUnitBosses* bosses);
+    void LeaveOtherSubGroup(IUnit& unit);
     static bool OnOwnRoute(IGroup& group, IRoutePoint* point);
     bool AllUnitsDead();
     // Takes out of every route point's list each target info watching one

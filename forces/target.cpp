@@ -1,5 +1,7 @@
 #include "forces/target.h"
 
+#include "forces/target_table.h"
+
 namespace mervane {
 
 CTarget::CTarget()
@@ -26,13 +28,13 @@ void CTarget::SetWorldObject(IWorldObject* object)
 {
     if (!object || !registry_)
         return;
+    const MVNPtr<CTarget> self(this);
+    const MVNPtr<IWorldObject> hold(object);
     const MVNPtr<IMissionElementService> element(object);
-    // Another mission's object stays bound to it, and the target as it was.
-    if (element) {
-        const MVNPtr<IRuntimeBossInfo> own = element->GetRuntimeBossInfo();
-        if (own && own != registry_)
-            return;
-    }
+    // An object the mission may not target (another mission's, or one that
+    // left it) stays bound where it is, and the target as it was.
+    if (element && !MayTarget(*object, *registry_))
+        return;
     if (const MVNPtr<ILifeEventsNotificator> old = Target)
         old->Unsubscribe(this);
     if (!element)

@@ -24,6 +24,8 @@ public:
 
     MVNPtr<IWorldObjects> GetTargetObjects() override;
     MVNPtr<IWorldObject> GetWorldObject() override;
+    // Leaves the target as it was for an object the mission may not target
+    // (MayTarget).
     void SetWorldObject(IWorldObject* object) override;
     bool RemoveTargetObject(IWorldObject* object) override;
     bool AddTargetObject(IWorldObject* object) override;

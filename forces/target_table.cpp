@@ -17,21 +17,6 @@ bool SameLandObject(IWorldObject* a, IWorldObject* b)
     return first && second && first->WorldID == second->WorldID;
 }
 
-// The library's own lists answer from their index; a host's list is walked.
-template <class Own, class T>
-bool ListHolds(ICollectionImpl<T>* list, T& item)
-{
-    if (!list)
-        return false;
-    const IShared* id = &item;
-    if (auto* own = dynamic_cast<Own*>(list))
-        return own->Holds(id);
-    for (std::int32_t i = 1; i <= list->GetCount(); ++i)
-        if (list->GetItem(i).Identity() == id)
-            return true;
-    return false;
-}
-
 // A level without bosses was never placed, so it has left nothing.
 bool CountryStays(ICountry& country)
 {

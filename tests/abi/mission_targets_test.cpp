@@ -61,6 +61,27 @@ private:
     MVNPtr<IRuntimeBossInfo> registry_;
 };
 
+// Counts the removals an object announces.
+class RemovalHeard : public ILifeEventsSubscriber {
+public:
+    bool OnDamaged(IShared*) override { return true; }
+    bool OnRemoved(IShared*) override
+    {
+        ++count;
+        return true;
+    }
+    bool OnDestroyed(IShared*) override { return true; }
+
+    int count = 0;
+};
+
+MVNPtr<RemovalHeard> ListenTo(IShared* object)
+{
+    MVNPtr<RemovalHeard> heard(new RemovalHeard);
+    EXPECT_TRUE(MVNPtr<ILifeEventsNotificator>(object)->Subscribe(heard.get()));
+    return heard;
+}
+
 class MissionTargetsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,43 +123,46 @@ protected:
     char folder_[32] = "/tmp/mervane-abi-XXXXXX";
 };
 
+// Every way the convoy, or only its tank, can leave the mission.
+struct LeaveWay {
+    const char* name;
+    std::function<void(IMission&, IGroup& convoy, IUnit& tank)> leave;
+    bool convoyStays;
+};
+
+const LeaveWay kWaysToLeave[] = {
+    {"TransferGroup",
+     [](IMission& mission, IGroup& convoy, IUnit&) {
+         const MVNPtr<ICountry> arvenia = mission.GetRedCoalition()->Countries->GetItem(1);
+         ASSERT_TRUE(mission.TransferGroup(&convoy, arvenia.get()));
+     },
+     true},
+    {"RemoveCountry",
+     [](IMission& mission, IGroup& convoy, IUnit&) {
+         ASSERT_TRUE(mission.GetBlueCoalition()->RemoveCountry(convoy.Bosses->GetCountry().get()));
+     },
+     false},
+    {"RemoveGroup",
+     [](IMission&, IGroup& convoy, IUnit&) { ASSERT_TRUE(convoy.Bosses->GetCountry()->RemoveGroup(&convoy)); },
+     false},
+    {"DeleteSubGroup",
+     [](IMission&, IGroup& convoy, IUnit&) {
+         ASSERT_TRUE(convoy.DeleteSubGroup(convoy.GetSubGroups()->GetItem(1).get()));
+     },
+     true},
+    {"DeleteUnit",
+     [](IMission&, IGroup& convoy, IUnit& tank) {
+         ASSERT_TRUE(convoy.GetSubGroups()->GetItem(1)->DeleteUnit(&tank));
+     },
+     true},
+};
+
 // The convoy and its tank are targets of the strike flight and of the goal.
-// Every way they can leave the mission; after it, the mission hands out no
-// target for what left and takes none that lost its object.
+// After they left, the mission hands out no target for what left and takes
+// none that lost its object.
 TEST_F(MissionTargetsTest, NoTargetForAnObjectThatLeftTheMission)
 {
-    struct Case {
-        const char* name;
-        std::function<void(IMission&, IGroup& convoy, IUnit& tank)> leave;
-        bool convoyStays;
-    };
-    const std::vector<Case> cases = {
-        {"TransferGroup",
-         [](IMission& mission, IGroup& convoy, IUnit&) {
-             const MVNPtr<ICountry> arvenia = mission.GetRedCoalition()->Countries->GetItem(1);
-             ASSERT_TRUE(mission.TransferGroup(&convoy, arvenia.get()));
-         },
-         true},
-        {"RemoveCountry",
-         [](IMission& mission, IGroup& convoy, IUnit&) {
-             ASSERT_TRUE(mission.GetBlueCoalition()->RemoveCountry(convoy.Bosses->GetCountry().get()));
-         },
-         false},
-        {"RemoveGroup",
-         [](IMission&, IGroup& convoy, IUnit&) { ASSERT_TRUE(convoy.Bosses->GetCountry()->RemoveGroup(&convoy)); },
-         false},
-        {"DeleteSubGroup",
-         [](IMission&, IGroup& convoy, IUnit&) {
-             ASSERT_TRUE(convoy.DeleteSubGroup(convoy.GetSubGroups()->GetItem(1).get()));
-         },
-         true},
-        {"DeleteUnit",
-         [](IMission&, IGroup& convoy, IUnit& tank) {
-             ASSERT_TRUE(convoy.GetSubGroups()->GetItem(1)->DeleteUnit(&tank));
-         },
-         true},
-    };
-    for (const Case& c : cases) {
+    for (const LeaveWay& c : kWaysToLeave) {
         SCOPED_TRACE(c.name);
         const MVNPtr<IMission> mission = Rich();
         ASSERT_TRUE(mission);
@@ -170,6 +194,76 @@ TEST_F(MissionTargetsTest, NoTargetForAnObjectThatLeftTheMission)
             EXPECT_FALSE(flight->AddTargetInfoAt(attack.get(), oldConvoyTarget.get()));
         }
         ExpectTargetsKept(*mission, *flight);
+    }
+}
+
+// A target is not bound to what left either: it stays on its place, so no
+// save holds a target on a unit of no subgroup or a group of no country.
+TEST_F(MissionTargetsTest, ATargetStaysAsItWasForAnObjectThatLeftTheMission)
+{
+    for (const LeaveWay& c : kWaysToLeave) {
+        SCOPED_TRACE(c.name);
+        const MVNPtr<IMission> mission = Rich();
+        const MVNPtr<IGroup> convoy = GroupNamed(*mission, "Convoy");
+        const MVNPtr<IUnit> tank = convoy->GetSubGroups()->GetItem(1)->GetAllUnits()->GetItem(1);
+        const MVNPtr<IPlace> place = mission->AddPlace(100.0, 200.0);
+        const MVNPtr<ITargetInfo> target = mission->GetRedCoalition()->GetTargetInfo(place.get());
+        ASSERT_TRUE(target);
+
+        c.leave(*mission, *convoy, *tank);
+
+        target->SetWorldObject(tank.get());
+        EXPECT_EQ(target->GetWorldObject(), MVNPtr<IWorldObject>(place)) << "the tank left";
+        target->SetWorldObject(convoy.get());
+        if (c.convoyStays) {
+            EXPECT_EQ(target->GetWorldObject(), MVNPtr<IWorldObject>(convoy)) << "the convoy is still there";
+        } else {
+            EXPECT_EQ(target->GetWorldObject(), MVNPtr<IWorldObject>(place)) << "the convoy left";
+        }
+    }
+}
+
+// A coalition asked to remove a country that another coalition lists, of
+// its mission or another, answers false and leaves everything as it was;
+// a country that no coalition lists is still told it leaves.
+TEST_F(MissionTargetsTest, RemoveCountryLeavesAnotherCoalitionsCountryAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<MVNPtr<ICoalition>(IMission& mission, IMission& other)> coalition;
+    };
+    const std::vector<Case> cases = {
+        {"the other coalition", [](IMission& mission, IMission&) { return mission.GetRedCoalition(); }},
+        {"a coalition of another mission", [](IMission&, IMission& other) { return other.GetBlueCoalition(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MVNPtr<IMission> mission = Rich();
+        const MVNPtr<IMission> other = application_->CreateMission();
+        const MVNPtr<ICoalition> blue = mission->GetBlueCoalition();
+        const MVNPtr<IGroup> convoy = GroupNamed(*mission, "Convoy");
+        const MVNPtr<ICountry> duskland = convoy->Bosses->GetCountry();
+        const MVNPtr<ISubGroup> flight = GroupNamed(*mission, "Strike")->GetSubGroups()->GetItem(1);
+        const MVNPtr<ITargetInfo> target = mission->GetRedCoalition()->GetTargetInfo(convoy.get());
+        const FlightTargets targets = TargetsOf(*flight);
+        ASSERT_GT(targets.withObject, 0);
+        const std::int32_t countries = blue->Countries->GetCount();
+        const std::int32_t conditions = mission->MissionGoal->GetVictoryConditions()->GetCount();
+        const MVNPtr<RemovalHeard> heard = ListenTo(duskland.Identity());
+
+        EXPECT_FALSE(c.coalition(*mission, *other)->RemoveCountry(duskland.get()));
+        EXPECT_EQ(heard->count, 0) << "no announcement";
+        EXPECT_EQ(blue->Countries->GetCount(), countries);
+        EXPECT_EQ(duskland->Bosses->GetCoalition(), blue);
+        EXPECT_TRUE(Lists(*duskland->GetGroups(kAllGroups), convoy.get()));
+        EXPECT_EQ(target->GetWorldObject(), MVNPtr<IWorldObject>(convoy));
+        EXPECT_EQ(TargetsOf(*flight).withObject, targets.withObject);
+        EXPECT_EQ(mission->MissionGoal->GetVictoryConditions()->GetCount(), conditions);
+
+        ASSERT_TRUE(blue->RemoveCountry(duskland.get()));
+        ASSERT_EQ(heard->count, 1);
+        EXPECT_TRUE(c.coalition(*mission, *other)->RemoveCountry(duskland.get())) << "no coalition lists it now";
+        EXPECT_EQ(heard->count, 2);
     }
 }
 

@@ -179,6 +179,33 @@ TEST_F(MovingForcesTest, AGroupMovedToAnotherMissionArrivesWhole)
     }
 }
 
+// A unit joins one subgroup at a time: added to another, of its mission or
+// of another, it leaves the first, and each mission saves it once.
+TEST_F(MovingForcesTest, AUnitAddedToAnotherSubGroupLeavesTheFirst)
+{
+    for (const bool sameMission : {true, false}) {
+        SCOPED_TRACE(sameMission ? "same mission" : "another mission");
+        MVNPtr<IMission> first = Rich();
+        const MVNPtr<IMission> second = sameMission ? first : WithCars();
+        const MVNPtr<ISubGroup> convoy = GroupNamed(*first, "Convoy")->GetSubGroups()->GetItem(1);
+        const MVNPtr<IUnit> tank = convoy->GetAllUnits()->GetItem(1);
+        const std::size_t units = UnitsOf(*first).size();
+        const MVNPtr<ISubGroup> column = Country(*second, *application_)->CreateGroup(7)->CreateSubGroup();
+
+        ASSERT_TRUE(column->AddUnit(tank.get()));
+        EXPECT_FALSE(convoy->ContainsUnit(tank.get()));
+        EXPECT_TRUE(column->ContainsUnit(tank.get()));
+        EXPECT_EQ(tank->GetUnitBosses()->GetSubGroup(), column);
+        if (sameMission) {
+            ExpectRoundTrip(*first, units);
+        } else {
+            EXPECT_EQ(UnitsOf(*first).size(), units - 1);
+            first.Reset();
+            ExpectRoundTrip(*second, 2 + 1);
+        }
+    }
+}
+
 // The host kept the group and let its mission go: nothing there can be told,
 // and its airports are forgotten with the take-off and landing tasks.
 TEST_F(MovingForcesTest, AGroupWhoseMissionIsGoneArrivesWhole)

@@ -329,6 +329,35 @@ TEST_F(SavesThatLoadTest, ARoutePointStoredInTwoRoutesStaysWithTheFirstAndTheMis
     ExpectSettles(*loaded);
 }
 
+// A document edited by hand to list the convoy's tank, a target of the
+// strike, in the armour's subgroup too: the tank stays with the subgroup read
+// first, and the strike keeps its target on it.
+TEST_F(SavesThatLoadTest, AUnitStoredInTwoSubGroupsStaysWithTheFirstAndTheMissionSettles)
+{
+    LoadHandbook();
+    std::string messages;
+    SetDebugSink([&messages](std::string_view text) { messages += text; });
+    const MVNPtr<IMission> rich = Sample("rich.mis");
+    ASSERT_TRUE(rich);
+    std::string document = Document(*rich);
+    const std::string armour = R"(<SubGroup ID="9" Name="Armour" IsHumanCrashed="false" TaskID="1">)";
+    const std::size_t at = document.find(armour);
+    ASSERT_NE(at, std::string::npos);
+    const std::string tank = R"(<Unit CATID="{6CAE2420-8E36-40f3-8586-E853AADB9199}" ID="1" IsDead="false"/>)";
+    ASSERT_NE(document.find(R"(<SubGroup ID="1" Name="Convoy" IsHumanCrashed="false" TaskID="1">)" + tank),
+              std::string::npos);
+    document.insert(at + armour.size(), tank);
+
+    const MVNPtr<IMission> loaded = FromDocument(document);
+    SetDebugSink(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(messages.find("Unit 1"), std::string::npos) << messages;
+    EXPECT_EQ(GroupNamed(*loaded, "Convoy")->GetSubGroups()->GetItem(1)->GetAllUnits()->GetCount(), 2);
+    EXPECT_EQ(GroupNamed(*loaded, "Armour")->GetSubGroups()->GetItem(1)->GetAllUnits()->GetCount(), 2);
+    EXPECT_EQ(TargetsOf(*loaded), TargetsOf(*rich));
+    ExpectSettles(*loaded);
+}
+
 // Groups filed under the sample's category CLSID for ships (or static
 // objects), which this handbook gives its category under another CLSID:
 // they are dropped, and their units are let go as a dropped subgroup's are,
