@@ -24,7 +24,7 @@ public:
     // announce its removal; a country another coalition lists is left alone
     // (false).
     bool RemoveCountry(ICountry* country) override;
-    // The removed countries are not told.
+    // Every country leaves as RemoveCountry takes it out.
     bool Clear() override;
     void SetTargetInfo(IWorldObject* object, ITargetInfo* target) override;
     bool AddCountry(ICountry* country) override;

@@ -29,7 +29,7 @@ public:
     MVNPtr<IGroups> GetGroups(std::int32_t kind) override;
     MVNPtr<ITargetInfos> GetTargetInfos() override;
     bool RemoveGroup(IGroup* group) override;
-    // Forgets the groups without telling or unbinding them.
+    // Every group leaves as RemoveGroup takes it out.
     bool Clear() override;
     MVNPtr<IGroups> GetSingleUnitGroups() override;
     bool IsBoardNumFree(std::int32_t boardNum) override;

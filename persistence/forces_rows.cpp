@@ -4,7 +4,6 @@
 
 #include "forces/factories.h"
 #include "forces/member_list.h"
-#include "forces/subgroup.h"
 #include "handbook/service.h"
 #include "persistence/kind_tables.h"
 #include "persistence/row_support.h"
@@ -299,7 +298,7 @@ bool LetUnitsGo(ISubGroup& subGroup)
 }
 
 // One unit of a kind no table holds, or one weapon category the handbook
-// lacks, loses the whole subgroup. A unit another subgroup has read already
+// lacks, loses the whole subgroup. A unit another subgroup has claimed
 // stays with it: taken from there, it would take the targets read on it.
 bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32_t id)
 {
@@ -331,12 +330,6 @@ bool FillSubGroup(CPersistenceContext& context, ISubGroup& subGroup, std::uint32
         const MVNPtr<IUnit> unit(raw, adopt);
         if (!unit)
             return;
-        if (const MVNPtr<ISubGroup> listing = ListingSubGroup(*unit);
-            listing && listing.Identity() != static_cast<IShared*>(&subGroup)) {
-            ReportRead("SubGroup " + std::to_string(id) + ": Unit " + std::to_string(unitId) +
-                       " belongs to another subgroup and is left to it");
-            return;
-        }
         subGroup.AddUnit(unit.get());
         if (dead)
             subGroup.SetUnitDead(unit.get());

@@ -351,7 +351,7 @@ TEST_F(SavesThatLoadTest, AUnitStoredInTwoSubGroupsStaysWithTheFirstAndTheMissio
     const MVNPtr<IMission> loaded = FromDocument(document);
     SetDebugSink(nullptr);
     ASSERT_TRUE(loaded);
-    EXPECT_NE(messages.find("Unit 1"), std::string::npos) << messages;
+    EXPECT_NE(messages.find(R"(ID="1" is listed already)"), std::string::npos) << messages;
     EXPECT_EQ(GroupNamed(*loaded, "Convoy")->GetSubGroups()->GetItem(1)->GetAllUnits()->GetCount(), 2);
     EXPECT_EQ(GroupNamed(*loaded, "Armour")->GetSubGroups()->GetItem(1)->GetAllUnits()->GetCount(), 2);
     EXPECT_EQ(TargetsOf(*loaded), TargetsOf(*rich));
