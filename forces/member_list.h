@@ -7,9 +7,9 @@
 // owner's own remove method takes it out: it announces its removal, so that
 // targets watching it, and a plane's net player, let go of it and no loop
 // through it is left behind. A member it puts in there (Add, and InsertAt
-// for units) is bound by the owner as one it adds itself. The owner's own
-// bookkeeping takes members out and puts them in without a word (Detach,
-// Attach).
+// for units) is bound by the owner that set itself on the list (SetOwner)
+// as one it adds itself. The owner's own bookkeeping takes members out and
+// puts them in without a word (Detach, Attach).
 
 #include <vector>
 
