@@ -456,6 +456,28 @@ protected:
         }
         GetParam().remove(s);
         EXPECT_FALSE(GetParam().listed(s)) << "the owner's remove method left it listed";
+        KeepTheListsOnly(s);
+    }
+
+    // Lists the host keeps after their owners have gone, or let go of them,
+    // are plain lists: what is put in joins no one.
+    void KeepTheListsOnly(PutBack& s)
+    {
+        const MVNPtr<IGroups> planes = s.country->GetGroupsOfCategory(kPlanes);
+        const MVNPtr<ISubGroups> subGroups = s.group->GetSubGroups();
+        const MVNPtr<IUnits> units = s.flight->GetAllUnits();
+        const MVNPtr<IGroup> group = PlaneGroup(*s.otherCountry);
+        const MVNPtr<ISubGroup> flight = group->GetSubGroups()->GetItem(1);
+        const MVNPtr<IUnit> unit = flight->GetAllUnits()->GetItem(1);
+        EXPECT_TRUE(s.country->Clear());
+        planes->Add(group.get());
+        EXPECT_FALSE(host::Lists(*s.country->GetGroupsOfCategory(kPlanes), group.get()));
+        EXPECT_TRUE(host::Lists(*s.otherCountry->GetGroupsOfCategory(kPlanes), group.get()));
+        s = PutBack();
+        subGroups->Add(flight.get());
+        units->Add(unit.get());
+        units->InsertAt(0, unit.get());
+        EXPECT_EQ(units->GetItem(1), unit);
     }
 };
 
@@ -473,7 +495,7 @@ class StageBackTest : public HostLetsGoTest {
 protected:
     [[gnu::noinline]] void PutBackThroughTheList()
     {
-        const MVNPtr<ICampaign> campaign = application->CreateCampaign();
+        MVNPtr<ICampaign> campaign = application->CreateCampaign();
         const MVNPtr<IStage> stage = campaign->CreateStage();
         const MVNPtr<IStage> second = campaign->CreateStage();
         const MVNPtr<IMission> mission = stage->GetMission();
@@ -488,6 +510,12 @@ protected:
         EXPECT_EQ(second->GetNextStage(), stage);
 
         EXPECT_TRUE(campaign->RemoveStage(stage.get()));
+        EXPECT_FALSE(mission->Stage);
+
+        // The list kept after its campaign is a plain list.
+        const MVNPtr<IStages> stages = campaign->GetStages();
+        campaign.Reset();
+        stages->Add(stage.get());
         EXPECT_FALSE(mission->Stage);
     }
 
