@@ -1,7 +1,8 @@
 // A host whose life-event subscriber throws or lets go of what the library
 // is working on, and a host that takes stages and forces out through their
-// lists rather than their owners' remove methods. Under the sanitizer build
-// a use after free fails the test, and each scene ends with a leak check.
+// lists rather than their owners' remove methods, and puts them back there.
+// Under the sanitizer build a use after free fails the test, and each scene
+// ends with a leak check.
 
 #include <gtest/gtest.h>
 
@@ -337,12 +338,6 @@ TEST_P(ForcesListTest, AMemberTakenOutThroughItsListLeavesAsItsOwnerTakesItOut)
 
 INSTANTIATE_TEST_SUITE_P(Ways, ForcesListTest, ::testing::ValuesIn(kListWays),
                          [](const ::testing::TestParamInfo<ListWay>& info) { return std::string(info.param.name); });
-
-}  // namespace
-}  // namespace mervane
-
-namespace mervane {
-namespace {
 
 // A member taken out through its owner's list and put back there is the
 // owner's again: the owner's remove method takes it out, and the owner
