@@ -35,6 +35,7 @@ using CGroupList = CMemberList<CGroups, IGroup, &CCountry::Announce>;
 
 CCountry::~CCountry()
 {
+    Disown(groups_);
     std::map<std::string, MVNPtr<IGroups>> groups;
     std::swap(groups, groups_);
 }
@@ -183,6 +184,7 @@ bool CCountry::Clear()
     const std::vector<MVNPtr<IGroup>> leaving = AllGroups();
     std::map<std::string, MVNPtr<IGroups>> groups;
     std::swap(groups, groups_);
+    Disown(groups);
     boardNums_.clear();
     FirstException failure;
     for (const MVNPtr<IGroup>& group : leaving)
@@ -220,9 +222,26 @@ MVNPtr<IGroups> CCountry::GetGroupsOfCategory(std::string categoryCLSID)
     const auto found = groups_.find(categoryCLSID);
     if (found != groups_.end())
         return found->second;
-    MVNPtr<IGroups> list = MakeInstance<CGroupList>();
+    const MVNPtr<CGroupList> list = MakeInstance<CGroupList>();
+    list->SetOwner(this);
     groups_.emplace(std::move(categoryCLSID), list);
     return list;
+}
+
+void CCountry::Disown(std::map<std::string, MVNPtr<IGroups>>& groups) noexcept
+{
+    for (const auto& entry : groups)
+        static_cast<CGroupList&>(*entry.second).SetOwner(nullptr);
+}
+
+void CCountry::Join(ICollectionImpl<IGroup>& list, IGroup& group)
+{
+    const MVNPtr<CCountry> self(this);
+    for (const auto& [categoryCLSID, groups] : groups_)
+        if (static_cast<ICollectionImpl<IGroup>*>(groups.get()) == &list) {
+            AddGroup(categoryCLSID, &group);
+            return;
+        }
 }
 
 bool CCountry::AddGroup(std::string categoryCLSID, IGroup* group)
@@ -250,7 +269,7 @@ bool CCountry::AddGroup(std::string categoryCLSID, IGroup* group)
     init->GroupLogic = logic;
     init->SetCategory(category.get());
     Adopt(*group, bosses.get());
-    GetGroupsOfCategory(std::move(categoryCLSID))->Add(group);
+    static_cast<CGroupList&>(*GetGroupsOfCategory(std::move(categoryCLSID))).Attach(group);
     failure.Rethrow();
     return true;
 }

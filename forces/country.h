@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forces/member_list.h"
 #include "world/element_mixins.h"
 #include "world/life_events.h"
 #include "mervane/interfaces.h"
@@ -17,7 +18,8 @@ namespace mervane {
 // on to every group.
 class CCountry : public IMissionElementServiceImpl<ICountry>,
                  public ILifeEventsSubscriberImpl<CCountry>,
-                 public ILifeEventsNotificatorImpl<CCountry> {
+                 public ILifeEventsNotificatorImpl<CCountry>,
+                 public MemberOwner<IGroup> {
 public:
     ~CCountry() override;
 
@@ -53,6 +55,10 @@ public:
     // group's route lets go of its ends.
     bool NotifyRemoved() override;
 
+    // A group the host puts in a category list joins as AddGroup adds it
+    // under that category.
+    void Join(ICollectionImpl<IGroup>& list, IGroup& group) override;
+
     // The mission of the coalition the country belongs to; empty while it
     // belongs to none.
     MVNPtr<IMission> OwnMission();
@@ -73,6 +79,8 @@ public:
 
 private:
     void Adopt(IGroup& group, IGroupBosses* bosses);
+    // The lists hold no reference to the country.
+    static void Disown(std::map<std::string, MVNPtr<IGroups>>& groups) noexcept;
     // Every group, categories in CLSID byte order, each list in its order.
     std::vector<MVNPtr<IGroup>> AllGroups();
     template <class Visit>

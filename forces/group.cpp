@@ -15,6 +15,8 @@ namespace mervane {
 
 CGroup::~CGroup()
 {
+    if (subGroups_)
+        subGroups_->SetOwner(nullptr);
     destroyed_.clear();
 }
 
@@ -23,6 +25,7 @@ bool CGroup::FinalConstruct()
     Visible = true;
     Name = "NoName Group";
     subGroups_ = MakeInstance<CSubGroupList>();
+    subGroups_->SetOwner(this);
     // Bound to the mission once the group receives its registry.
     route_ = MVNPtr<IRoute>(CreateRoute(), adopt);
     return true;
@@ -229,9 +232,14 @@ bool CGroup::AddSubGroup(ISubGroup* subGroup)
     if (auto* own = dynamic_cast<CSubGroup*>(subGroup))
         failure.Run([&] { own->LeaveOtherMission(registry_.get()); });
     Adopt(*subGroup, bosses.get());
-    subGroups_->Add(subGroup);
+    subGroups_->Attach(subGroup);
     failure.Rethrow();
     return true;
+}
+
+void CGroup::Join(ICollectionImpl<ISubGroup>&, ISubGroup& subGroup)
+{
+    AddSubGroup(&subGroup);
 }
 
 void CGroup::Adopt(ISubGroup& subGroup, ISubGroupBosses* bosses)
@@ -353,7 +361,7 @@ bool CGroup::OnRemoved(IShared* sender)
         return true;
     if (const MVNPtr<ILifeEventsNotificator> notificator = MVNPtr<ILifeEventsNotificator>(subGroup))
         notificator->Unsubscribe(this);
-    DetachMember<CSubGroupList>(*subGroups_, subGroup.get());
+    subGroups_->Detach(subGroup.get());
     destroyed_.erase(subGroup);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "forces/board_numbers.h"
 #include "forces/identity.h"
+#include "forces/member_list.h"
 #include "world/element_mixins.h"
 #include "world/life_events.h"
 #include "mervane/interfaces.h"
@@ -19,7 +20,8 @@ class CGroup : public IMissionElementServiceImpl<IGroup>,
                public IGroupInit,
                public IMapObject,
                public ILifeEventsNotificatorImpl<CGroup>,
-               public ILifeEventsSubscriberImpl<CGroup> {
+               public ILifeEventsSubscriberImpl<CGroup>,
+               public MemberOwner<ISubGroup> {
 public:
     ~CGroup() override;
 
@@ -66,6 +68,9 @@ public:
     // announce its removal too, while keeping them in its list.
     bool NotifyRemoved() override;
 
+    // A subgroup the host puts in the list joins as AddSubGroup adds it.
+    void Join(ICollectionImpl<ISubGroup>& list, ISubGroup& subGroup) override;
+
     // A group bound to another mission leaves it as its removal would take
     // it, letting go of the end objects of its route there.
     void LeaveOtherMission(IRuntimeBossInfo* registry);
@@ -81,7 +86,7 @@ private:
 
     bool AllSubGroupsDestroyed();
 
-    MVNPtr<ISubGroups> subGroups_;
+    MVNPtr<CSubGroupList> subGroups_;
     MVNPtr<IRoute> route_;
     MVNPtr<ICategory> category_;
     std::set<MVNPtr<ISubGroup>, ByIdentity> destroyed_;

@@ -39,6 +39,8 @@ CSubGroup::CSubGroup()
 
 CSubGroup::~CSubGroup()
 {
+    if (units_)
+        units_->SetOwner(nullptr);
     ReleaseTargets();
     dead_.clear();
 }
@@ -103,6 +105,7 @@ bool CSubGroup::FinalConstruct()
 {
     IsHumanCrashed = false;
     units_ = MakeInstance<CUnitList>();
+    units_->SetOwner(this);
     return true;
 }
 
@@ -166,7 +169,7 @@ MVNPtr<IUnit> CSubGroup::CreateUnitAt(std::int32_t index, IUnitSpecification* sp
     unit->SetUnitBosses(registry_->GetUnitBosses(this).get());
     if (specification->Singleton)
         registry_->RegisterLandObject(unit.get());
-    units_->InsertAt(index, unit.get());
+    units_->AttachAt(index, unit.get());
     MVNPtr<ILifeEventsNotificator>(unit)->Subscribe(this);
     Bosses->GetGroup()->AdjustRoute(unit.get());
     return unit;
@@ -474,7 +477,7 @@ bool CSubGroup::AddUnit(IUnit* unit)
     FirstException failure;
     failure.Run([&] { LeaveOtherSubGroup(*unit); });
     BindUnit(*unit, registry_->GetUnitBosses(this).get());
-    units_->Add(unit);
+    units_->Attach(unit);
     // After the unit is in: a joining plane already counts among the group's.
     if (Bosses)
         Bosses->GetGroup()->AdjustRoute(unit);
@@ -496,6 +499,20 @@ void CSubGroup::LeaveOtherSubGroup(IUnit& unit)
     const MVNPtr<ISubGroup> listing = ListingSubGroup(unit);
     if (listing && listing.Identity() != static_cast<const IShared*>(this))
         MVNPtr<ILifeEventsNotificator>(&unit)->NotifyRemoved();
+}
+
+// A host's unit that has no specification or cannot be heard is only
+// listed, as AddUnit would refuse it.
+void CSubGroup::Join(ICollectionImpl<IUnit>&, IUnit& unit)
+{
+    const MVNPtr<CSubGroup> self(this);
+    const MVNPtr<IUnit> hold(&unit);
+    if (!registry_ || !MVNPtr<IUnitSpecification>(unit.Specification) || !MVNPtr<ILifeEventsNotificator>(&unit))
+        return;
+    FirstException failure;
+    failure.Run([&] { LeaveOtherSubGroup(unit); });
+    BindUnit(unit, registry_->GetUnitBosses(this).get());
+    failure.Rethrow();
 }
 
 bool CSubGroup::PruneTargetWeaponCategories()
@@ -595,7 +612,7 @@ bool CSubGroup::RemoveTargetsOfGroup(IGroup* group)
 bool CSubGroup::OnRemoved(IShared* sender)
 {
     if (const MVNPtr<IUnit> unit = MVNPtr<IUnit>(sender)) {
-        DetachMember<CUnitList>(*units_, unit.get());
+        units_->Detach(unit.get());
         MVNPtr<ILifeEventsNotificator>(unit)->Unsubscribe(this);
         dead_.erase(unit);
         PruneTargetWeaponCategories();

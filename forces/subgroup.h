@@ -5,6 +5,7 @@
 
 #include "core/concrete_collections.h"
 #include "forces/identity.h"
+#include "forces/member_list.h"
 #include "world/element_mixins.h"
 #include "world/life_events.h"
 #include "mervane/interfaces.h"
@@ -20,7 +21,8 @@ MVNPtr<ISubGroup> ListingSubGroup(IUnit& unit);
 // for each, and the record of which units are dead.
 class CSubGroup : public IMissionElementServiceImpl<ISubGroup>,
                   public ILifeEventsSubscriberImpl<CSubGroup>,
-                  public ILifeEventsNotificatorImpl<CSubGroup> {
+                  public ILifeEventsNotificatorImpl<CSubGroup>,
+                  public MemberOwner<IUnit> {
 public:
     CSubGroup();
     ~CSubGroup() override;
@@ -71,6 +73,10 @@ public:
     // its removal while keeping it, and gives up its targets.
     bool NotifyRemoved() override;
 
+    // A unit the host puts in the list is bound as AddUnit binds it; its
+    // route and board number are left as they are.
+    void Join(ICollectionImpl<IUnit>& list, IUnit& unit) override;
+
     // Lets go of every target at once, telling no one: for a subgroup left
     // outside any mission (a damaged file read so), whose targets can lead
     // back to its own group and would keep both alive.
@@ -108,7 +114,7 @@ private:
     void LetGoOfTarget(ITargetInfo* target, IGroup* group);
     void ForgetWeapon(ITargetInfo* target);
 
-    MVNPtr<CUnits> units_;
+    MVNPtr<CUnitList> units_;
     MVNPtr<ITask> task_;
     IdentityMap<IRoutePoint, ITargetInfos> routePointTargets_;
     IdentityMap<ITargetInfo, ICategory> weaponCategories_;

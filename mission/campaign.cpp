@@ -1,7 +1,6 @@
 #include "mission/campaign.h"
 
 #include <utility>
-#include <vector>
 
 #include "core/concrete_collections.h"
 #include "forces/campaign_boss_info.h"
@@ -21,33 +20,6 @@ MVNPtr<ICampaignBossInfo> CampaignRegistryOf(IStageBosses* bosses)
     return service ? service->CampaignBossInfo : MVNPtr<ICampaignBossInfo>();
 }
 
-// The campaign's own list: a stage that leaves it by any way, the list's
-// Remove and Clear included, lets go of its mission's link back as
-// RemoveStage does, or the two would keep each other.
-class CCampaignStages : public CStages {
-public:
-    bool Remove(IStage* stage) override
-    {
-        if (!stage)
-            return false;
-        const MVNPtr<IStage> hold(stage);
-        const bool listed = Contains(stage);
-        CStages::Remove(stage);
-        if (listed)
-            UnlinkMission(stage);
-        return true;
-    }
-
-    bool Clear() override
-    {
-        std::vector<MVNPtr<IStage>> leaving(Entries().begin(), Entries().end());
-        CStages::Clear();
-        for (const MVNPtr<IStage>& stage : leaving)
-            UnlinkMission(stage.get());
-        return true;
-    }
-};
-
 // Hands a held stream out with a reference for the caller.
 Stream* HandOutStream(const MVNPtr<Stream>& stream)
 {
@@ -63,7 +35,17 @@ bool BelongsToCampaign(IStage* stage)
     if (!stage)
         return false;
     const MVNPtr<IStageBosses> bosses = stage->GetStageBosses();
-    return bosses && CampaignRegistryOf(bosses.get()) && bosses->GetCampaign();
+    if (!bosses || !CampaignRegistryOf(bosses.get()))
+        return false;
+    const MVNPtr<ICampaign> campaign = bosses->GetCampaign();
+    const MVNPtr<IStages> stages = campaign ? campaign->GetStages() : MVNPtr<IStages>();
+    return stages && stages->Contains(stage);
+}
+
+void PlayStage(IStage* stage, bool playing) noexcept
+{
+    if (auto* own = dynamic_cast<CStage*>(stage))
+        own->Play(playing);
 }
 
 void UnlinkMission(IStage* stage)
@@ -73,6 +55,11 @@ void UnlinkMission(IStage* stage)
     const MVNPtr<IMission> mission = stage->GetMission();
     if (mission && mission->Stage == MVNPtr<IStage>(stage))
         mission->Stage = nullptr;
+}
+
+void UnlinkMissionOf(IStage& stage)
+{
+    UnlinkMission(&stage);
 }
 
 // Stages
@@ -165,18 +152,23 @@ void CStage::SetMission(IMission* mission)
     UnlinkMission(this);
     mission_ = mission;
     Relink();
-    mission_->Stage = this;
 }
 
 void CStage::Relink()
 {
-    if (!bosses_ || !mission_)
+    if (!mission_)
         return;
-    if (const MVNPtr<ICampaignBossInfo> registry = CampaignRegistryOf(bosses_.get())) {
+    if (const MVNPtr<ICampaignBossInfo> registry = bosses_ ? CampaignRegistryOf(bosses_.get()) : nullptr) {
         if (MVNPtr<IMissionBosses> missionBosses = registry->GetMissionBosses(this))
             mission_->Bosses = std::move(missionBosses);
     }
-    mission_->Stage = this;
+    if (worlds_ > 0 || BelongsToCampaign(this))
+        mission_->Stage = this;
+}
+
+void CStage::Play(bool playing) noexcept
+{
+    worlds_ += playing ? 1 : -1;
 }
 
 void CStage::SetStartUpWorldStream(Stream* stream)
@@ -215,12 +207,14 @@ CCampaign::~CCampaign() = default;
 bool CCampaign::FinalConstruct()
 {
     registry_ = MVNPtr<ICampaignBossInfo>(CreateInstance<CCampaignBossInfo>(), adopt);
-    stages_ = MakeInstance<CCampaignStages>();
+    stages_ = MakeInstance<CStageList>();
+    stages_->SetOwner(this);
     return true;
 }
 
 void CCampaign::FinalRelease()
 {
+    stages_->SetOwner(nullptr);
     for (std::int32_t i = 1; i <= stages_->GetCount(); ++i)
         UnlinkMission(stages_->GetItem(i).get());
     TearDownCampaignBossInfo(registry_.get());
@@ -233,14 +227,22 @@ bool CCampaign::AddStage(IStage* stage)
     if (!stage)
         return false;
     const MVNPtr<IStage> hold(stage);
-    if (BelongsToCampaign(stage)) {
-        const MVNPtr<ICampaign> other = stage->GetStageBosses()->GetCampaign();
-        if (other.Identity() != static_cast<IShared*>(this))
-            other->GetStages()->Remove(stage);
-    }
-    stage->SetStageBosses(registry_->GetStageBosses(this).get());
-    stages_->Add(stage);
+    stages_->Attach(stage);
+    Join(*stages_, *stage);
     return true;
+}
+
+// The stage is listed already, so its stage bosses link its mission back.
+void CCampaign::Join(ICollectionImpl<IStage>&, IStage& stage)
+{
+    const MVNPtr<IStage> hold(&stage);
+    const MVNPtr<IStageBosses> bosses = stage.GetStageBosses();
+    if (BelongsToCampaign(&stage)) {
+        const MVNPtr<ICampaign> other = bosses->GetCampaign();
+        if (other.Identity() != static_cast<IShared*>(this))
+            other->GetStages()->Remove(&stage);
+    }
+    stage.SetStageBosses(registry_->GetStageBosses(this).get());
 }
 
 MVNPtr<IStage> CCampaign::CreateStage()

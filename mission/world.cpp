@@ -26,12 +26,16 @@ MVNPtr<IMission> PlayedMission()
 
 }  // namespace
 
-CWorld::~CWorld() = default;
+CWorld::~CWorld()
+{
+    PlayStage(stage_.get(), false);
+}
 
 bool CWorld::FinalConstruct()
 {
     Worlds().Publish(this);
     stage_ = MakeInstance<CStage>();
+    PlayStage(stage_.get(), true);
     InstallCurrentMissionSource(&PlayedMission);
     return true;
 }
@@ -72,8 +76,12 @@ void CWorld::SetCurrentStage(IStage* stage)
 // that loop for the stage it lets go of.
 void CWorld::Replace(MVNPtr<IStage> stage)
 {
+    if (stage == stage_)
+        return;
+    PlayStage(stage.get(), true);
     MVNPtr<IStage> previous = std::exchange(stage_, std::move(stage));
-    if (previous && previous != stage_ && !BelongsToCampaign(previous.get()))
+    PlayStage(previous.get(), false);
+    if (previous && !BelongsToCampaign(previous.get()))
         UnlinkMission(previous.get());
 }
 
@@ -129,6 +137,7 @@ void CWorld::Shutdown()
     requestCallback_ = nullptr;
     playerEventCallback_ = nullptr;
     MVNPtr<IStage> stage = std::move(stage_);
+    PlayStage(stage.get(), false);
     if (stage && !BelongsToCampaign(stage.get()))
         UnlinkMission(stage.get());
 }

@@ -1,7 +1,8 @@
 // A host whose life-event subscriber throws or lets go of what the library
 // is working on, and a host that takes stages and forces out through their
-// lists rather than their owners' remove methods. Under the sanitizer build
-// a use after free fails the test, and each scene ends with a leak check.
+// lists rather than their owners' remove methods, and puts them back there.
+// Under the sanitizer build a use after free fails the test, and each scene
+// ends with a leak check.
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,282 @@ TEST_P(ForcesListTest, AMemberTakenOutThroughItsListLeavesAsItsOwnerTakesItOut)
 
 INSTANTIATE_TEST_SUITE_P(Ways, ForcesListTest, ::testing::ValuesIn(kListWays),
                          [](const ::testing::TestParamInfo<ListWay>& info) { return std::string(info.param.name); });
+
+// A member taken out through its owner's list and put back there is the
+// owner's again: the owner's remove method takes it out, and the owner
+// hears its destruction as before. One put in from another mission leaves
+// that mission first, as the owner's add method takes it.
+struct PutBack {
+    MVNPtr<IMission> mission;
+    MVNPtr<ICountry> country;
+    MVNPtr<IGroup> group;
+    MVNPtr<ISubGroup> flight;
+    MVNPtr<IUnit> unit;
+    MVNPtr<IMission> elsewhere;
+    MVNPtr<ICountry> otherCountry;
+    MVNPtr<IGroup> otherGroup;
+};
+
+struct PutBackWay {
+    const char* name;
+    // Takes a member out through its owner's list and puts it back there.
+    std::function<void(PutBack&)> putBack;
+    // The owner's own remove method on that member, and whether the list
+    // still holds it.
+    std::function<void(PutBack&)> remove;
+    std::function<bool(PutBack&)> listed;
+    // Destroys the member and answers whether its owner heard it; empty
+    // where the owner does nothing on a destruction.
+    std::function<bool(PutBack&)> destroyedHeard;
+};
+
+IGroups& Planes(PutBack& s)
+{
+    return *s.country->GetGroupsOfCategory(kPlanes);
+}
+
+bool Destroy(IShared* member)
+{
+    return MVNPtr<ILifeEventsNotificator>(member)->NotifyDestroyed();
+}
+
+const PutBackWay kPutBackWays[] = {
+    {"GroupsAdd",
+     [](PutBack& s) {
+         Planes(s).Remove(s.group.get());
+         Planes(s).Add(s.group.get());
+     },
+     [](PutBack& s) { EXPECT_TRUE(s.country->RemoveGroup(s.group.get())); },
+     [](PutBack& s) { return host::Lists(Planes(s), s.group.get()); }, nullptr},
+    {"GroupsAddFromAnotherMission", [](PutBack& s) { Planes(s).Add(s.otherGroup.get()); },
+     [](PutBack& s) {
+         EXPECT_FALSE(host::Lists(*s.otherCountry->GetGroupsOfCategory(kPlanes), s.otherGroup.get()))
+             << "the mission it came from still lists it";
+         EXPECT_TRUE(s.country->RemoveGroup(s.otherGroup.get()));
+     },
+     [](PutBack& s) { return host::Lists(Planes(s), s.otherGroup.get()); }, nullptr},
+    {"SubGroupsAdd",
+     [](PutBack& s) {
+         s.group->GetSubGroups()->Remove(s.flight.get());
+         s.group->GetSubGroups()->Add(s.flight.get());
+     },
+     [](PutBack& s) { EXPECT_TRUE(s.group->DeleteSubGroup(s.flight.get())); },
+     [](PutBack& s) { return s.group->GetSubGroups()->GetCount() != 0; },
+     [](PutBack& s) {
+         bool heard = false;
+         const MVNPtr<HostSubscriber> host = Subscribe(s.group.Identity());
+         host->onDestroyed = [&heard] { heard = true; };
+         Destroy(s.flight.Identity());
+         return heard;
+     }},
+    {"UnitsAdd",
+     [](PutBack& s) {
+         s.flight->GetAllUnits()->Remove(s.unit.get());
+         s.flight->GetAllUnits()->Add(s.unit.get());
+     },
+     [](PutBack& s) { EXPECT_TRUE(s.flight->DeleteUnit(s.unit.get())); },
+     [](PutBack& s) { return s.flight->ContainsUnit(s.unit.get()); },
+     [](PutBack& s) {
+         Destroy(s.unit.Identity());
+         return s.flight->IsUnitDead(s.unit.get());
+     }},
+    {"UnitsInsertAt",
+     [](PutBack& s) {
+         s.flight->GetAllUnits()->Remove(s.unit.get());
+         s.flight->GetAllUnits()->InsertAt(0, s.unit.get());
+     },
+     [](PutBack& s) { EXPECT_TRUE(s.flight->DeleteUnit(s.unit.get())); },
+     [](PutBack& s) { return s.flight->ContainsUnit(s.unit.get()); },
+     [](PutBack& s) {
+         Destroy(s.unit.Identity());
+         return s.flight->IsUnitDead(s.unit.get());
+     }},
+};
+
+class PutBackTest : public HostLetsGoTest, public ::testing::WithParamInterface<PutBackWay> {
+protected:
+    [[gnu::noinline]] void RunScene()
+    {
+        PutBack s;
+        s.mission = application->CreateMission();
+        s.country = CountryOf(*s.mission->GetRedCoalition(), kArvenia);
+        s.group = PlaneGroup(*s.country);
+        s.flight = s.group->GetSubGroups()->GetItem(1);
+        s.unit = s.flight->GetAllUnits()->GetItem(1);
+        s.elsewhere = application->CreateMission();
+        s.otherCountry = CountryOf(*s.elsewhere->GetRedCoalition(), kArvenia);
+        s.otherGroup = PlaneGroup(*s.otherCountry);
+
+        GetParam().putBack(s);
+        ASSERT_TRUE(GetParam().listed(s));
+        if (GetParam().destroyedHeard) {
+            EXPECT_TRUE(GetParam().destroyedHeard(s)) << "the owner did not hear the member's destruction";
+        }
+        GetParam().remove(s);
+        EXPECT_FALSE(GetParam().listed(s)) << "the owner's remove method left it listed";
+        KeepTheListsOnly(s);
+    }
+
+    // Lists the host keeps after their owners have gone, or let go of them,
+    // are plain lists: what is put in joins no one.
+    void KeepTheListsOnly(PutBack& s)
+    {
+        const MVNPtr<IGroups> planes = s.country->GetGroupsOfCategory(kPlanes);
+        const MVNPtr<ISubGroups> subGroups = s.group->GetSubGroups();
+        const MVNPtr<IUnits> units = s.flight->GetAllUnits();
+        const MVNPtr<IGroup> group = PlaneGroup(*s.otherCountry);
+        const MVNPtr<ISubGroup> flight = group->GetSubGroups()->GetItem(1);
+        const MVNPtr<IUnit> unit = flight->GetAllUnits()->GetItem(1);
+        EXPECT_TRUE(s.country->Clear());
+        planes->Add(group.get());
+        EXPECT_FALSE(host::Lists(*s.country->GetGroupsOfCategory(kPlanes), group.get()));
+        EXPECT_TRUE(host::Lists(*s.otherCountry->GetGroupsOfCategory(kPlanes), group.get()));
+        s = PutBack();
+        subGroups->Add(flight.get());
+        units->Add(unit.get());
+        units->InsertAt(0, unit.get());
+        EXPECT_EQ(units->GetItem(1), unit);
+    }
+};
+
+TEST_P(PutBackTest, TheOwnerTakesAMemberPutBackThroughItsListAsItsOwn)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    RunScene();
+    EXPECT_FALSE(Leaked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PutBackTest, ::testing::ValuesIn(kPutBackWays),
+                         [](const ::testing::TestParamInfo<PutBackWay>& info) { return std::string(info.param.name); });
+
+class StageBackTest : public HostLetsGoTest {
+protected:
+    [[gnu::noinline]] void PutBackThroughTheList()
+    {
+        MVNPtr<ICampaign> campaign = application->CreateCampaign();
+        const MVNPtr<IStage> stage = campaign->CreateStage();
+        const MVNPtr<IStage> second = campaign->CreateStage();
+        const MVNPtr<IMission> mission = stage->GetMission();
+        campaign->GetStages()->Remove(stage.get());
+        ASSERT_FALSE(mission->Stage);
+
+        campaign->GetStages()->Add(stage.get());
+        EXPECT_EQ(mission->Stage, stage);
+        EXPECT_EQ(mission->Bosses, campaign->GetCampaignBossInfo()->GetMissionBosses(stage.get()));
+        ASSERT_TRUE(mission->Bosses);
+        EXPECT_EQ(mission->Bosses->GetCampaign(), campaign);
+        EXPECT_EQ(second->GetNextStage(), stage);
+
+        EXPECT_TRUE(campaign->RemoveStage(stage.get()));
+        EXPECT_FALSE(mission->Stage);
+
+        // The list kept after its campaign is a plain list.
+        const MVNPtr<IStages> stages = campaign->GetStages();
+        campaign.Reset();
+        stages->Add(stage.get());
+        EXPECT_FALSE(mission->Stage);
+    }
+
+    [[gnu::noinline]] void GiveAMissionAndAddAgain()
+    {
+        const MVNPtr<ICampaign> campaign = application->CreateCampaign();
+        const MVNPtr<IStage> stage = campaign->CreateStage();
+        campaign->CreateStage();
+        campaign->RemoveStage(stage.get());
+        const MVNPtr<IMission> given = application->CreateMission();
+        stage->SetMission(given.get());
+        ASSERT_FALSE(given->Stage);
+
+        EXPECT_TRUE(campaign->AddStage(stage.get()));
+        EXPECT_EQ(given->Stage, stage);
+        EXPECT_EQ(given->Bosses->GetCampaign(), campaign);
+    }
+};
+
+// A stage put back through the campaign's list is linked with it again: its
+// mission names it and finds the campaign through it.
+TEST_F(StageBackTest, AStagePutBackThroughTheCampaignsListIsLinkedAgain)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    PutBackThroughTheList();
+    EXPECT_FALSE(Leaked());
+}
+
+// The mission a stage was given while out of its campaign names it once the
+// campaign takes the stage back.
+TEST_F(StageBackTest, AStageGivenAMissionOutsideItsCampaignLinksItWhenAddedAgain)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    GiveAMissionAndAddAgain();
+    EXPECT_FALSE(Leaked());
+}
+
+// A stage that no campaign lists and no world plays holds its mission, but
+// the mission does not name it, whichever mission it is given: once the
+// host lets go, both are freed.
+struct LooseStageWay {
+    const char* name;
+    // Answers a stage that belongs to no campaign and that no world plays.
+    std::function<MVNPtr<IStage>(IApplication&)> loosen;
+};
+
+const LooseStageWay kLooseStageWays[] = {
+    {"RemoveStage",
+     [](IApplication& a) {
+         const MVNPtr<ICampaign> campaign = a.CreateCampaign();
+         const MVNPtr<IStage> stage = campaign->CreateStage();
+         campaign->CreateStage();
+         campaign->RemoveStage(stage.get());
+         return stage;
+     }},
+    {"ListRemove",
+     [](IApplication& a) {
+         const MVNPtr<ICampaign> campaign = a.CreateCampaign();
+         const MVNPtr<IStage> stage = campaign->CreateStage();
+         campaign->GetStages()->Remove(stage.get());
+         return stage;
+     }},
+    {"ListClear",
+     [](IApplication& a) {
+         const MVNPtr<ICampaign> campaign = a.CreateCampaign();
+         const MVNPtr<IStage> stage = campaign->CreateStage();
+         campaign->GetStages()->Clear();
+         return stage;
+     }},
+    {"CampaignReleased", [](IApplication& a) { return a.CreateCampaign()->CreateStage(); }},
+    {"WorldLetGo",
+     [](IApplication& a) {
+         const MVNPtr<IStage> stage = a.GetWorld()->GetCurrentStage();
+         a.GetWorld()->SetCurrentStage(nullptr);
+         return stage;
+     }},
+};
+
+class LooseStageTest : public HostLetsGoTest, public ::testing::WithParamInterface<LooseStageWay> {
+protected:
+    [[gnu::noinline]] void RunScene()
+    {
+        const MVNPtr<IStage> stage = GetParam().loosen(*application);
+        const MVNPtr<IMission> given =
+            application->GetMissionFileSerializer()->LoadMission(kSamples + "/small.mis");
+        ASSERT_TRUE(given);
+        stage->SetMission(given.get());
+        EXPECT_EQ(stage->GetMission(), given);
+        EXPECT_FALSE(given->Stage) << "the mission names a stage nothing breaks its loop with";
+    }
+};
+
+TEST_P(LooseStageTest, AStageOfNoCampaignGivenAMissionIsFreedWithIt)
+{
+    ASSERT_FALSE(Leaked()) << "leaked before the scene";
+    RunScene();
+    EXPECT_FALSE(Leaked()) << "the stage and its mission keep each other";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LooseStageTest, ::testing::ValuesIn(kLooseStageWays),
+                         [](const ::testing::TestParamInfo<LooseStageWay>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace mervane
