@@ -183,27 +183,29 @@ TEST_F(MovingForcesTest, AGroupMovedToAnotherMissionArrivesWhole)
 // of another, it leaves the first, and each mission saves it once.
 TEST_F(MovingForcesTest, AUnitAddedToAnotherSubGroupLeavesTheFirst)
 {
-    for (const bool sameMission : {true, false}) {
-        SCOPED_TRACE(sameMission ? "same mission" : "another mission");
-        MVNPtr<IMission> first = Rich();
-        const MVNPtr<IMission> second = sameMission ? first : WithCars();
-        const MVNPtr<ISubGroup> convoy = GroupNamed(*first, "Convoy")->GetSubGroups()->GetItem(1);
-        const MVNPtr<IUnit> tank = convoy->GetAllUnits()->GetItem(1);
-        const std::size_t units = UnitsOf(*first).size();
-        const MVNPtr<ISubGroup> column = Country(*second, *application_)->CreateGroup(7)->CreateSubGroup();
+    for (const bool sameMission : {true, false})
+        for (const bool throughList : {false, true}) {
+            SCOPED_TRACE(std::string(sameMission ? "same mission" : "another mission") +
+                         (throughList ? ", the list's Add" : ", AddUnit"));
+            MVNPtr<IMission> first = Rich();
+            const MVNPtr<IMission> second = sameMission ? first : WithCars();
+            const MVNPtr<ISubGroup> convoy = GroupNamed(*first, "Convoy")->GetSubGroups()->GetItem(1);
+            const MVNPtr<IUnit> tank = convoy->GetAllUnits()->GetItem(1);
+            const std::size_t units = UnitsOf(*first).size();
+            const MVNPtr<ISubGroup> column = Country(*second, *application_)->CreateGroup(7)->CreateSubGroup();
 
-        ASSERT_TRUE(column->AddUnit(tank.get()));
-        EXPECT_FALSE(convoy->ContainsUnit(tank.get()));
-        EXPECT_TRUE(column->ContainsUnit(tank.get()));
-        EXPECT_EQ(tank->GetUnitBosses()->GetSubGroup(), column);
-        if (sameMission) {
-            ExpectRoundTrip(*first, units);
-        } else {
-            EXPECT_EQ(UnitsOf(*first).size(), units - 1);
-            first.Reset();
-            ExpectRoundTrip(*second, 2 + 1);
+            ASSERT_TRUE(throughList ? column->GetAllUnits()->Add(tank.get()) : column->AddUnit(tank.get()));
+            EXPECT_FALSE(convoy->ContainsUnit(tank.get()));
+            EXPECT_TRUE(column->ContainsUnit(tank.get()));
+            EXPECT_EQ(tank->GetUnitBosses()->GetSubGroup(), column);
+            if (sameMission) {
+                ExpectRoundTrip(*first, units);
+            } else {
+                EXPECT_EQ(UnitsOf(*first).size(), units - 1);
+                first.Reset();
+                ExpectRoundTrip(*second, 2 + 1);
+            }
         }
-    }
 }
 
 // The host kept the group and let its mission go: nothing there can be told,
