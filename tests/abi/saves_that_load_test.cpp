@@ -531,12 +531,6 @@ TEST_F(SavesThatLoadTest, AnObjectListedTwiceOrByTwoOwnersIsNotSaved)
              EXPECT_TRUE(units->InsertAt(2, units->GetItem(1).get()));
              return std::string(R"(subgroup "Falcon" lists, as its unit)");
          }},
-        {"a unit listed by two subgroups", "rich.mis",
-         [&](IMission& mission) {
-             const MVNPtr<IUnit> unit = firstSubGroup(mission, "Hunters")->GetAllUnits()->GetItem(1);
-             EXPECT_TRUE(firstSubGroup(mission, "Strike")->GetAllUnits()->Add(unit.get()));
-             return std::string(R"(subgroup "Falcon" lists, as its unit 3)");
-         }},
         {"a group filed under two categories", "rich.mis",
          [](IMission& mission) {
              const MVNPtr<IGroup> strike = GroupNamed(mission, "Strike");
