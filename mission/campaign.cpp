@@ -169,6 +169,10 @@ void CStage::Relink()
 void CStage::Play(bool playing) noexcept
 {
     worlds_ += playing ? 1 : -1;
+    // A stage the world takes up is its mission's again; the world breaks
+    // that loop when it lets go.
+    if (playing && mission_)
+        mission_->Stage = this;
 }
 
 void CStage::SetStartUpWorldStream(Stream* stream)

@@ -207,6 +207,21 @@ TEST_F(WorldTest, SetMissionLeavesACampaignsStageAlone)
     EXPECT_EQ(other->World, world);
 }
 
+// A stage taken out of its campaign and given a mission there names itself
+// to that mission once the world plays it.
+TEST_F(WorldTest, ALooseStageTheWorldTakesUpIsItsMissionsStage)
+{
+    const auto campaign = MakeInstance<CCampaign>();
+    const MVNPtr<IStage> stage = campaign->CreateStage();
+    campaign->CreateStage();
+    ASSERT_TRUE(campaign->RemoveStage(stage.get()));
+    const auto mission = MakeInstance<CMission>();
+    stage->SetMission(mission.get());
+    GetWorld()->SetCurrentStage(stage.get());
+    EXPECT_EQ(mission->Stage, stage);
+    EXPECT_EQ(GetWorld()->GetMission(), MVNPtr<IMission>(mission));
+}
+
 TEST_F(WorldTest, TheElementsBelowReachThePlayedMission)
 {
     EXPECT_FALSE(CurrentWorldMission());
